@@ -1,0 +1,63 @@
+#include "app/appinfo.h"
+
+#include "buildconfig.h"
+
+#include <QCoreApplication>
+
+namespace {
+QString &folderOverride()
+{
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+namespace AppInfo {
+
+QString productName()
+{
+    return QStringLiteral("Vitrello");
+}
+
+QString titleFromName(const QString &name)
+{
+    QString title = name;
+    while (title.size() > 40) {
+        const int blank = title.lastIndexOf(QLatin1Char(' '));
+        if (blank < 0) {
+            title.truncate(40);
+            break;
+        }
+        title.truncate(blank);
+    }
+    return title;
+}
+
+QString applicationTitle()
+{
+    return titleFromName(productName());
+}
+
+QString applicationFolder()
+{
+    if (!folderOverride().isEmpty())
+        return folderOverride();
+    return QCoreApplication::applicationDirPath();
+}
+
+void setApplicationFolder(const QString &folder)
+{
+    folderOverride() = folder;
+}
+
+QString supportAddress()
+{
+    return QStringLiteral(VITRELLO_SUPPORT_EMAIL);
+}
+
+QString homePage()
+{
+    return QStringLiteral(VITRELLO_HOME_PAGE);
+}
+
+} // namespace AppInfo

@@ -1,0 +1,41 @@
+#include "app/form1.h"
+#include "app/qtdialogs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Qt's own message for a missing display names plugins; say what to do instead.
+bool displayAvailable()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return true;
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (!displayAvailable()) {
+        std::fputs("vitrello: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                   "Start it from a desktop session, or on a machine without a screen run it inside a\n"
+                   "virtual X server:  xvfb-run -a ./build/vitrello\n",
+                   stderr);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vitrello"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vitrello"));
+
+    QtDialogs dialogs;
+    Form1 window(dialogs);
+    QObject::connect(&window, &Form1::windowClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    window.Form_Load();
+    window.showCentred();
+    return app.exec();
+}

@@ -1,0 +1,135 @@
+#include "app/settings.h"
+
+#include "app/steperror.h"
+#include "fsutil/paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace Settings {
+
+namespace {
+
+struct WriteFailureState
+{
+    WriteFailureHandler handler;
+    bool reported = false;
+};
+
+WriteFailureState &failureState()
+{
+    static WriteFailureState state;
+    return state;
+}
+
+QSettings openStore()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kApplication));
+}
+
+QString qualifiedKey(const QString &key)
+{
+    return QString::fromLatin1(kSection) + QLatin1Char('/') + key;
+}
+
+// QSettings only says that the file could not be written; find the reason in plain words.
+QString failureReason(const QString &file)
+{
+    const QFileInfo info(file);
+    const QString folder = info.absolutePath();
+    if (!QDir().mkpath(folder))
+        return QCoreApplication::translate("Settings", "The folder %1 cannot be created.").arg(folder);
+    if (info.isDir())
+        return QCoreApplication::translate("Settings", "A folder stands where the file should be.");
+    QFile probe(file);
+    if (!probe.open(QIODevice::ReadWrite | QIODevice::Append))
+        return probe.errorString();
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.isWritable())
+        return QCoreApplication::translate("Settings", "The folder %1 is not writable.").arg(folder);
+    return QCoreApplication::translate("Settings", "The file could not be written.");
+}
+
+} // namespace
+
+QString Default::outputFolder()
+{
+    return GetDesktopFolder();
+}
+
+QString ReadSetting(const QString &key, const QString &defaultText)
+{
+    QSettings store = openStore();
+    const QVariant value = store.value(qualifiedKey(key));
+    if (!value.isValid())
+        return defaultText;
+    return value.toString();
+}
+
+void WriteSetting(const QString &key, const QString &text)
+{
+    QSettings store = openStore();
+    store.setValue(qualifiedKey(key), text);
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return;
+    WriteFailureState &state = failureState();
+    if (state.reported || !state.handler)
+        return;
+    state.reported = true;
+    state.handler(store.fileName(), failureReason(store.fileName()));
+}
+
+QString fileName()
+{
+    return openStore().fileName();
+}
+
+QString fromTruth(bool value)
+{
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool toTruth(const QString &text)
+{
+    const QString word = text.trimmed();
+    if (word.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool isNumber = false;
+    const double number = word.toDouble(&isNumber);
+    if (isNumber)
+        return number != 0.0;
+    throw StepError(QCoreApplication::translate("Settings",
+                                                "The stored text \"%1\" is neither True, False nor a number.")
+                        .arg(text));
+}
+
+int toColourIndex(const QString &text)
+{
+    bool isNumber = false;
+    const int index = text.trimmed().toInt(&isNumber, 10);
+    if (!isNumber)
+        throw StepError(QCoreApplication::translate("Settings", "The stored colour \"%1\" is not a number.")
+                            .arg(text));
+    if (index < -1 || index > 16)
+        throw StepError(QCoreApplication::translate("Settings", "The stored colour %1 is outside -1 to 16.")
+                            .arg(index));
+    return index;
+}
+
+void setWriteFailureHandler(WriteFailureHandler handler)
+{
+    failureState().handler = std::move(handler);
+}
+
+void resetWriteFailureWarning()
+{
+    failureState().reported = false;
+}
+
+} // namespace Settings

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// The per-user settings store: every value is a text under the application "Kestrova", the
+// section "Vitrello" and a key. With Qt's native format on Linux the file is
+// $XDG_CONFIG_HOME/Kestrova.conf and the section is its [Vitrello] group.
+// This is the only place that touches QSettings; the keys and defaults are listed here.
+namespace Settings {
+
+inline constexpr char kApplication[] = "Kestrova";
+inline constexpr char kSection[] = "Vitrello";
+
+namespace Key {
+inline constexpr char Combo1[] = "Combo1";
+inline constexpr char Option1[] = "Option1";
+inline constexpr char Option2[] = "Option2";
+inline constexpr char OutputFolder[] = "Output Folder";
+inline constexpr char Extension[] = "Extension";
+inline constexpr char LastFolder[] = "LastFolder";
+inline constexpr char LastFolderDot[] = "LastFolderDot";
+inline constexpr char Snapshot[] = "Snapshot";
+} // namespace Key
+
+namespace Default {
+inline constexpr int Combo1 = 15;             // "White"
+inline constexpr char Option1[] = "1";        // a number, read as true
+inline constexpr char Option2[] = "0";        // a number, read as false
+inline constexpr char Extension[] = "png";
+inline constexpr char LastFolder[] = "";
+inline constexpr char SnapshotAtStartup[] = ""; // empty: the samples are still to be recorded
+inline constexpr char SnapshotOnLoad[] = "False";
+QString outputFolder();                        // the desktop folder followed by "/"
+} // namespace Default
+
+// The stored text of key, or defaultText when the key was never written.
+QString ReadSetting(const QString &key, const QString &defaultText);
+// Creates or replaces the value and writes it to the file before returning.
+void WriteSetting(const QString &key, const QString &text);
+
+// The file that holds the settings.
+QString fileName();
+
+// Truth values are stored as "True" and "False"; reading also takes numbers (0 is false).
+QString fromTruth(bool value);
+bool toTruth(const QString &text);           // throws StepError for any other text
+// The colour index, decimal, -1 to 16.
+int toColourIndex(const QString &text);      // throws StepError outside that range
+
+// Called once per run of the program when a write does not reach the file, with the file
+// name and the reason. Without a handler a failed write is silent.
+using WriteFailureHandler = std::function<void(const QString &file, const QString &reason)>;
+void setWriteFailureHandler(WriteFailureHandler handler);
+// Forgets that a failure was already reported (for tests).
+void resetWriteFailureWarning();
+
+} // namespace Settings

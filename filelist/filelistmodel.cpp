@@ -1,0 +1,78 @@
+#include "filelist/filelistmodel.h"
+
+FileListModel::FileListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+int FileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_texts.size();
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_texts.size())
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_texts.at(index.row());
+    return QVariant();
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole && !m_header.isEmpty())
+        return m_header;
+    return QAbstractListModel::headerData(section, orientation, role);
+}
+
+bool FileListModel::setHeaderText(const QString &text)
+{
+    m_header = text;
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
+    return true;
+}
+
+void FileListModel::append(const QString &text)
+{
+    const int row = m_texts.size();
+    beginInsertRows(QModelIndex(), row, row);
+    m_texts.append(text);
+    endInsertRows();
+}
+
+void FileListModel::append(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int row = m_texts.size();
+    beginInsertRows(QModelIndex(), row, row + texts.size() - 1);
+    m_texts.append(texts);
+    endInsertRows();
+}
+
+void FileListModel::removeAt(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    m_texts.removeAt(row);
+    endRemoveRows();
+}
+
+void FileListModel::clear()
+{
+    beginResetModel();
+    m_texts.clear();
+    endResetModel();
+}
+
+bool FileListModel::contains(const QString &text) const
+{
+    return m_texts.contains(text, Qt::CaseSensitive);
+}
+
+void FileListModel::setTextAt(int row, const QString &text)
+{
+    m_texts[row] = text;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, {Qt::DisplayRole});
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+// The texts of the file list, in the order they were added; duplicates allowed, never sorted.
+class FileListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    explicit FileListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool setHeaderText(const QString &text);
+
+    void append(const QString &text);
+    void append(const QStringList &texts);
+    void removeAt(int row);
+    void clear();
+    bool contains(const QString &text) const;
+    QString textAt(int row) const { return m_texts.at(row); }
+    void setTextAt(int row, const QString &text);
+    const QStringList &texts() const { return m_texts; }
+
+private:
+    QStringList m_texts;
+    QString m_header;
+};

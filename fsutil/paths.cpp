@@ -1,0 +1,117 @@
+#include "fsutil/paths.h"
+
+#include "app/steperror.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString collapsePairs(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    const QChar slash(QLatin1Char('/'));
+    for (int i = 0; i < text.size(); ++i) {
+        result.append(text.at(i));
+        if (text.at(i) == slash && i + 1 < text.size() && text.at(i + 1) == slash)
+            ++i; // the pair becomes one; the scan goes on after the pair
+    }
+    return result;
+}
+
+bool statPath(const QString &path, struct stat &info)
+{
+    if (path.isEmpty())
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    return ::stat(native.constData(), &info) == 0;
+}
+
+// Position (0-based) of the last dot when it stands at position 2 or later (1-based); else -1.
+int extensionDot(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot >= 1 ? dot : -1;
+}
+
+} // namespace
+
+QString GetFolderPart(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+QString GetFileNamePart(const QString &path)
+{
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString RemoveExtension(const QString &path)
+{
+    const int dot = extensionDot(path);
+    return dot < 0 ? path : path.left(dot);
+}
+
+QString GetExtension(const QString &path)
+{
+    const int dot = extensionDot(path);
+    return dot < 0 ? path : path.mid(dot + 1);
+}
+
+QString NormalizePath(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')))
+        return collapsePairs(path);
+    int first = 0;
+    while (first < path.size() && path.at(first) == QLatin1Char('/'))
+        ++first;
+    return QLatin1Char('/') + collapsePairs(path.mid(first));
+}
+
+bool IsExistingFile(const QString &path)
+{
+    struct stat info;
+    return statPath(path, info) && !S_ISDIR(info.st_mode);
+}
+
+bool IsFolder(const QString &path)
+{
+    struct stat info;
+    return statPath(path, info) && S_ISDIR(info.st_mode);
+}
+
+bool PathExists(const QString &path)
+{
+    struct stat info;
+    return statPath(path, info);
+}
+
+void KillFile(const QString &path)
+{
+    QCoreApplication::processEvents();
+    if (path.isEmpty())
+        return;
+    const QByteArray native = QFile::encodeName(path);
+    if (::unlink(native.constData()) == 0)
+        return;
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode))
+        return;
+    ::chmod(native.constData(), info.st_mode | S_IWUSR);
+    ::unlink(native.constData());
+}
+
+QString GetDesktopFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        throw StepError(QCoreApplication::translate("Paths", "The desktop folder cannot be found."));
+    return desktop.endsWith(QLatin1Char('/')) ? desktop : desktop + QLatin1Char('/');
+}

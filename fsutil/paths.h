@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// Small path routines. Paths are texts with "/" as the only separator; a backslash is an
+// ordinary character. The text routines never touch the disk; the file-system routines
+// never raise.
+
+// The path up to and including its last "/"; empty when it holds none.
+QString GetFolderPart(const QString &path);
+// The text after the last "/"; the whole path without one; empty when it ends with "/".
+QString GetFileNamePart(const QString &path);
+// The text before the last dot when that dot stands at position 2 or later; else the path.
+QString RemoveExtension(const QString &path);
+// The text after the last dot when it stands at position 2 or later; else the whole path.
+QString GetExtension(const QString &path);
+// Collapses pairs of "/" in one left-to-right pass (three become two); a path that begins
+// with "/" keeps exactly one leading "/".
+QString NormalizePath(const QString &path);
+
+// True for an existing path that is not a folder (links followed).
+bool IsExistingFile(const QString &path);
+// True for an existing folder (links followed).
+bool IsFolder(const QString &path);
+// True when the status and change time of the path can be read.
+bool PathExists(const QString &path);
+// Deletes a file; when that fails, makes it writable and tries once more. Never raises.
+void KillFile(const QString &path);
+// The desktop folder followed by "/".
+QString GetDesktopFolder();

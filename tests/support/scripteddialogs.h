@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+// Answers the program's boxes and dialogs from queues and records every call.
+// An empty queue answers No, Cancel or an empty choice.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Call
+    {
+        QString kind; // "message", "question", "text", "files", "folder", "url"
+        QString title;
+        QString text;
+        Icon icon = Icon::None;
+        QString initial; // pre-filled text or initial folder
+    };
+
+    void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
+    bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
+    QString getText(QWidget *parent, const QString &title, const QString &prompt, const QString &initialText) override;
+    QStringList getOpenFileNames(QWidget *parent, const QString &title, const QString &filter) override;
+    QString getExistingDirectory(QWidget *parent, const QString &title, const QString &initialFolder) override;
+    bool openUrl(const QUrl &url) override;
+
+    // The calls of one kind.
+    QList<Call> callsOf(const QString &kind) const;
+    // The texts of the message boxes shown, in order.
+    QStringList messages() const;
+
+    QList<Call> calls;
+    QList<bool> yesNoAnswers;
+    QStringList textAnswers;
+    QList<QStringList> fileAnswers;
+    QStringList folderAnswers;
+    QList<QUrl> openedUrls;
+    // Runs while a message box is "open", before it returns (to look at the window meanwhile).
+    std::function<void(const Call &)> onMessage;
+};
