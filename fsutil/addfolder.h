@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Dialogs;
 class QWidget;
@@ -9,8 +10,6 @@ class QWidget;
 // only; it opens on the initial folder when that exists. Returns the chosen path without a
 // trailing "/" (the root stays "/"), or empty text on cancel.
 QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, const QString &initialFolder);
-
-class QStringList;
 
 // The names (without folder) of the files in one folder that match a wildcard pattern such
 // as "*.*" or "*.png", hidden files included, folders excluded, in directory-listing order.
