@@ -1,0 +1,151 @@
+#include "fsutil/paths.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <unistd.h>
+
+class TestPaths : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void textRoutines_data();
+    void textRoutines();
+    void normalizePath_data();
+    void normalizePath();
+    void fileTests();
+    void killFile();
+    void desktopFolder();
+};
+
+void TestPaths::textRoutines_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("withoutExtension");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("full path") << "/a/b.png" << "/a/" << "b.png" << "/a/b" << "png";
+    QTest::newRow("bare name") << "b.png" << "" << "b.png" << "b" << "png";
+    QTest::newRow("empty") << "" << "" << "" << "" << "";
+    QTest::newRow("ends with separator") << "/pics/" << "/pics/" << "" << "/pics/" << "/pics/";
+    QTest::newRow("dot in folder only") << "/my.folder/photo" << "/my.folder/" << "photo" << "/my"
+                                        << "folder/photo";
+    QTest::newRow("no dot at all") << "/pics/photo" << "/pics/" << "photo" << "/pics/photo" << "/pics/photo";
+    QTest::newRow("ends with dot") << "/pics/photo." << "/pics/" << "photo." << "/pics/photo" << "";
+    QTest::newRow("only dot first") << ".png" << "" << ".png" << ".png" << ".png";
+    QTest::newRow("two dots") << "/p/photo.final.gif" << "/p/" << "photo.final.gif" << "/p/photo.final"
+                              << "gif";
+    QTest::newRow("backslash is a character") << "/p/a\\b.png" << "/p/" << "a\\b.png" << "/p/a\\b" << "png";
+    QTest::newRow("spaces and letters") << "/Bilder/Über uns/日本 写真.PNG" << "/Bilder/Über uns/"
+                                        << "日本 写真.PNG" << "/Bilder/Über uns/日本 写真" << "PNG";
+}
+
+void TestPaths::textRoutines()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, withoutExtension);
+    QFETCH(QString, extension);
+    QCOMPARE(GetFolderPart(path), folder);
+    QCOMPARE(GetFileNamePart(path), name);
+    QCOMPARE(RemoveExtension(path), withoutExtension);
+    QCOMPARE(GetExtension(path), extension);
+}
+
+void TestPaths::normalizePath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("clean") << "/a/b.png" << "/a/b.png";
+    QTest::newRow("doubled inside") << "/a//x.png" << "/a/x.png";
+    QTest::newRow("three become two") << "/a///x.png" << "/a//x.png";
+    QTest::newRow("four become two") << "/a////x.png" << "/a//x.png";
+    QTest::newRow("three leading keep one") << "///a/x.png" << "/a/x.png";
+    QTest::newRow("two leading keep one") << "//a/x.png" << "/a/x.png";
+    QTest::newRow("root alone") << "/" << "/";
+    QTest::newRow("doubled root") << "//" << "/";
+    QTest::newRow("relative doubled") << "a//b" << "a/b";
+    QTest::newRow("backslashes untouched") << "/a\\\\b//c" << "/a\\\\b/c";
+    QTest::newRow("trailing pair") << "/out//" << "/out/";
+}
+
+void TestPaths::normalizePath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QCOMPARE(NormalizePath(path), expected);
+}
+
+void TestPaths::fileTests()
+{
+    Sandbox sandbox;
+    const QString file = sandbox.writeFile(QStringLiteral("odd names/ü 1\\x.png"));
+    const QString folder = sandbox.makeFolder(QStringLiteral("odd names/sub dir"));
+    const QString missing = sandbox.path(QStringLiteral("odd names/missing.png"));
+    const QString fileLink = sandbox.path(QStringLiteral("odd names/link.png"));
+    const QString folderLink = sandbox.path(QStringLiteral("odd names/folder link"));
+    const QString brokenLink = sandbox.path(QStringLiteral("odd names/broken"));
+    QVERIFY(QFile::link(file, fileLink));
+    QVERIFY(QFile::link(folder, folderLink));
+    QVERIFY(QFile::link(missing, brokenLink));
+
+    QVERIFY(IsExistingFile(file));
+    QVERIFY(IsExistingFile(fileLink));
+    QVERIFY(!IsExistingFile(folder));
+    QVERIFY(!IsExistingFile(folderLink));
+    QVERIFY(!IsExistingFile(missing));
+    QVERIFY(!IsExistingFile(brokenLink));
+    QVERIFY(!IsExistingFile(QString()));
+
+    QVERIFY(IsFolder(folder));
+    QVERIFY(IsFolder(folderLink));
+    QVERIFY(!IsFolder(file));
+    QVERIFY(!IsFolder(missing));
+    QVERIFY(!IsFolder(QString()));
+
+    QVERIFY(PathExists(file));
+    QVERIFY(PathExists(folder));
+    QVERIFY(!PathExists(missing));
+    QVERIFY(!PathExists(QString()));
+}
+
+void TestPaths::killFile()
+{
+    Sandbox sandbox;
+    const QString plain = sandbox.writeFile(QStringLiteral("plain.png"));
+    KillFile(plain);
+    QVERIFY(!QFileInfo::exists(plain));
+
+    const QString readOnly = sandbox.writeFile(QStringLiteral("read only.png"));
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
+    KillFile(readOnly);
+    QVERIFY(!QFileInfo::exists(readOnly));
+
+    // Missing files and folders are left alone without a complaint.
+    KillFile(sandbox.path(QStringLiteral("missing.png")));
+    const QString folder = sandbox.makeFolder(QStringLiteral("folder"));
+    KillFile(folder);
+    QVERIFY(QFileInfo(folder).isDir());
+    KillFile(QString());
+}
+
+void TestPaths::desktopFolder()
+{
+    Sandbox sandbox;
+    const QString desktop = GetDesktopFolder();
+    QVERIFY(desktop.endsWith(QLatin1Char('/')));
+    QCOMPARE(desktop, sandbox.desktopFolder() + QLatin1Char('/'));
+}
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "tst_paths.moc"
