@@ -1,12 +1,74 @@
 #include "samples/samplefiles.h"
 
+#include "app/appinfo.h"
+#include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/settings.h"
+#include "app/stepguard.h"
+#include "filelist/filelistview.h"
+#include "fsutil/addfolder.h"
+#include "fsutil/paths.h"
+#include "samples/textscrambler.h"
+
+#include <QStringList>
+#include <QUrl>
+
+namespace {
+
+const char kLoadLocation[] = "in Glassmere2021/08/31.Form1.PushButton5_Click ";
+const char kQuestion[] = "Would you like this software to open the folder where these sample files are stored "
+                         "(so that you can view them before working with them)?";
+
+} // namespace
+
+QString SampleFiles::key()
+{
+    return QStringLiteral("mossgate");
+}
+
+QString SampleFiles::folder()
+{
+    return AppInfo::applicationFolder() + QLatin1String("/Samples");
+}
+
+QString SampleFiles::sampleListText()
+{
+    const QString prefix = folder() + QLatin1Char('/');
+    QString text;
+    for (const QString &name : ListFilesInFolder(folder(), QStringLiteral("*.*")))
+        text += prefix + name + QLatin1Char('|');
+    if (!text.isEmpty())
+        text.chop(1);
+    return text;
+}
 
 void SampleFiles::RecordSampleFiles()
 {
+    Settings::WriteSetting(QLatin1String(Settings::Key::Snapshot),
+                           TextScrambler::ScrambleText(sampleListText(), key()));
+}
+
+void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs, QWidget *window)
+{
+    const QString stored = Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
+                                                 QLatin1String(Settings::Default::SnapshotOnLoad));
+    const QString text = TextScrambler::UnscrambleText(stored, key());
+    if (!text.isEmpty()) {
+        for (const QString &path : text.split(QLatin1Char('|'), Qt::KeepEmptyParts)) {
+            if (PathExists(path) && !list.FileListContains(path))
+                list.AddFileToList(path);
+        }
+    }
+
+    if (!dialogs.askYesNo(window, AppInfo::applicationTitle(), QLatin1String(kQuestion)))
+        return;
+    // A program folder at the root would give "//Samples/", which a file URL reads as a host.
+    const QString shown = NormalizePath(folder() + QLatin1Char('/'));
+    dialogs.openUrl(QUrl::fromLocalFile(shown)); // a folder that cannot be shown says nothing
 }
 
 void SampleFiles::PushButton5_Click(Form1 &form)
 {
-    Q_UNUSED(form);
+    StepGuard guard(form.dialogs(), &form, QLatin1String(kLoadLocation));
+    guard.run(100, [&] { LoadSampleFiles(*form.listView(), form.dialogs(), &form); });
 }
