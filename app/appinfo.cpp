@@ -10,6 +10,12 @@ QString &folderOverride()
     static QString folder;
     return folder;
 }
+
+QString &homePageOverride()
+{
+    static QString address = QStringLiteral(VITRELLO_HOME_PAGE);
+    return address;
+}
 } // namespace
 
 namespace AppInfo {
@@ -57,7 +63,12 @@ QString supportAddress()
 
 QString homePage()
 {
-    return QStringLiteral(VITRELLO_HOME_PAGE);
+    return homePageOverride();
+}
+
+void setHomePage(const QString &address)
+{
+    homePageOverride() = address;
 }
 
 } // namespace AppInfo

@@ -17,5 +17,7 @@ QString applicationFolder();
 void setApplicationFolder(const QString &folder);
 QString supportAddress();
 QString homePage();
+// Lets tests stand in for the configured home page.
+void setHomePage(const QString &address);
 
 } // namespace AppInfo

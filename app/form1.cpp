@@ -182,8 +182,14 @@ void Form1::createControls()
     const QList<QWidget *> tabOrder = {m_listView,   m_pushButton2, m_pushButton3, m_pushButton4, m_pushButton5,
                                        m_pushButton8, m_progressBar, m_frame3,      m_pushButton7, m_option1,
                                        m_option2,    m_frame2,      m_text1,       m_frame1,      m_combo1};
-    for (int i = 0; i + 1 < tabOrder.size(); ++i)
-        setTabOrder(tabOrder.at(i), tabOrder.at(i + 1));
+    QWidget *previous = nullptr;
+    for (QWidget *widget : tabOrder) {
+        if (!(widget->focusPolicy() & Qt::TabFocus))
+            continue; // frames and the bar hold their place in the order but take no focus
+        if (previous)
+            setTabOrder(previous, widget);
+        previous = widget;
+    }
 
     // Pointer feedback: these places set the window pointer when the mouse moves over them.
     for (QWidget *watched : QList<QWidget *>{this, m_pushButton2, m_pushButton3, m_pushButton4, m_pushButton5,
@@ -191,6 +197,9 @@ void Form1::createControls()
                                              m_option1, m_option2}) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
+        // A move over a button must not reach the window background behind it as well.
+        if (watched != this)
+            watched->setAttribute(Qt::WA_NoMousePropagation);
     }
 
     connect(m_pushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);

@@ -1,0 +1,337 @@
+#include "app/appinfo.h"
+#include "app/form1.h"
+#include "app/progressbar.h"
+#include "app/settings.h"
+#include "filelist/filelistview.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+QString stored(const char *key)
+{
+    return Settings::ReadSetting(QLatin1String(key), QStringLiteral("<absent>"));
+}
+
+template<typename T>
+T *control(Form1 &form, const char *name)
+{
+    T *widget = form.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+void moveOver(QWidget *widget)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controls();
+    void firstStartOnEmptyStore();
+    void restoresStoredChoices_data();
+    void restoresStoredChoices();
+    void badStoredValuesAreReported_data();
+    void badStoredValuesAreReported();
+    void pointerFeedback();
+    void skin();
+    void homePage();
+};
+
+void TestForm1::controls()
+{
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+
+    QCOMPARE(form.size(), QSize(538, 504));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Vitrello"));
+    QVERIFY(!form.windowIcon().isNull());
+
+    struct Expected
+    {
+        const char *name;
+        QString caption;
+        QRect place;
+    };
+    const QList<Expected> buttons = {
+        {"PushButton2", QStringLiteral("Add Image File(s)"), QRect(8, 183, 256, 27)},
+        {"PushButton3", QStringLiteral("Add All File(s) In Folder"), QRect(272, 183, 256, 27)},
+        {"PushButton4", QStringLiteral("Clear List"), QRect(8, 217, 256, 27)},
+        {"PushButton5", QStringLiteral("Load Sample/Example Files"), QRect(272, 217, 256, 27)},
+        {"PushButton7", QStringLiteral("..."), QRect(400, 20, 40, 23)},
+        {"PushButton8", QStringLiteral("Start Converting"), QRect(8, 434, 520, 27)},
+    };
+    for (const Expected &expected : buttons) {
+        auto *button = control<QPushButton>(form, expected.name);
+        QCOMPARE(button->text(), expected.caption);
+        QCOMPARE(button->geometry(), expected.place);
+        QVERIFY(button->font().bold());
+        QCOMPARE(button->font().pointSizeF(), 11.25);
+    }
+    QCOMPARE(control<QWidget>(form, "ListView1")->geometry(), QRect(8, 8, 520, 169));
+    QCOMPARE(control<QWidget>(form, "ProgressBar1")->geometry(), QRect(8, 469, 520, 27));
+    QCOMPARE(control<QGroupBox>(form, "Frame1")->title(), QStringLiteral("Color"));
+    QCOMPARE(control<QGroupBox>(form, "Frame3")->title(), QStringLiteral("Save Option"));
+    QCOMPARE(control<QGroupBox>(form, "Frame2")->title(), QString());
+    QCOMPARE(control<QRadioButton>(form, "Option1")->text(), QStringLiteral("Save results to this folder:"));
+    QCOMPARE(control<QRadioButton>(form, "Option2")->text(),
+             QStringLiteral("Save results in folder of original file"));
+    QCOMPARE(control<ProgressBar>(form, "ProgressBar1")->text(), QStringLiteral("Progress Bar"));
+    QVERIFY(form.font().bold());
+    QCOMPARE(form.font().pointSizeF(), 9.0);
+
+    auto *list = control<FileListView>(form, "ListView1");
+    QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Image File(s)"));
+    QCOMPARE(list->header()->sectionSize(0), 467);
+    QVERIFY(list->toolTip().startsWith(QLatin1String("Drag and drop files here. Double-click item to remove it.")));
+
+    auto *combo = control<QComboBox>(form, "Combo1");
+    QStringList colours;
+    for (int i = 0; i < combo->count(); ++i)
+        colours << combo->itemText(i);
+    QCOMPARE(colours, (QStringList{"Black", "Blue", "Brown", "Cyan", "Gold", "Green", "Grey", "Magenta", "Navy",
+                                   "Orange", "Pink", "Purple", "Red", "Silver", "Violet", "White", "Yellow"}));
+
+    // White frames and option buttons on a button-face window.
+    QCOMPARE(control<QGroupBox>(form, "Frame3")->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(control<QRadioButton>(form, "Option1")->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
+
+    // Tab order among the controls that take the focus.
+    QStringList order;
+    QWidget *widget = list;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus)
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != list);
+    QCOMPARE(order, (QStringList{"ListView1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
+                                 "PushButton8", "PushButton7", "Option1", "Option2", "Text1", "Combo1"}));
+}
+
+void TestForm1::firstStartOnEmptyStore()
+{
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+
+    QVERIFY(dialogs.calls.isEmpty());
+    QVERIFY(control<QRadioButton>(form, "Option1")->isChecked());
+    QVERIFY(!control<QRadioButton>(form, "Option2")->isChecked());
+    QVERIFY(control<QGroupBox>(form, "Frame2")->isEnabled());
+    QCOMPARE(control<QLineEdit>(form, "Text1")->text(), sandbox.desktopFolder() + QLatin1Char('/'));
+    QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("White"));
+
+    // The restore writes the output folder and the colour back; the options wait for a click.
+    QCOMPARE(stored(Settings::Key::OutputFolder), sandbox.desktopFolder() + QLatin1Char('/'));
+    QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("15"));
+    QCOMPARE(stored(Settings::Key::Option1), QStringLiteral("<absent>"));
+    QCOMPARE(stored(Settings::Key::Option2), QStringLiteral("<absent>"));
+    QCOMPARE(stored(Settings::Key::LastFolderDot), QStringLiteral("<absent>"));
+}
+
+void TestForm1::restoresStoredChoices_data()
+{
+    QTest::addColumn<QString>("option1");
+    QTest::addColumn<QString>("option2");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<bool>("option1Selected");
+    QTest::addColumn<bool>("option2Selected");
+    QTest::addColumn<QString>("colour");
+
+    QTest::newRow("save beside the originals") << "False" << "True" << "/srv/out/" << "16" << false << true
+                                               << "Yellow";
+    QTest::newRow("numbers for options") << "0" << "1" << "" << "7" << false << true << "Magenta";
+    QTest::newRow("no colour") << "True" << "False" << "/x" << "-1" << true << false << "";
+}
+
+void TestForm1::restoresStoredChoices()
+{
+    QFETCH(QString, option1);
+    QFETCH(QString, option2);
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, combo);
+    QFETCH(bool, option1Selected);
+    QFETCH(bool, option2Selected);
+    QFETCH(QString, colour);
+
+    Sandbox sandbox;
+    Settings::WriteSetting(QLatin1String(Settings::Key::Option1), option1);
+    Settings::WriteSetting(QLatin1String(Settings::Key::Option2), option2);
+    Settings::WriteSetting(QLatin1String(Settings::Key::OutputFolder), outputFolder);
+    Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), combo);
+
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+
+    QVERIFY(dialogs.calls.isEmpty());
+    QCOMPARE(control<QRadioButton>(form, "Option1")->isChecked(), option1Selected);
+    QCOMPARE(control<QRadioButton>(form, "Option2")->isChecked(), option2Selected);
+    QCOMPARE(control<QGroupBox>(form, "Frame2")->isEnabled(), option1Selected);
+    QCOMPARE(control<QLineEdit>(form, "Text1")->text(), outputFolder); // an empty folder stays empty
+    QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), colour);
+    QCOMPARE(stored(Settings::Key::Combo1), combo);
+    QCOMPARE(stored(Settings::Key::OutputFolder), outputFolder);
+}
+
+void TestForm1::badStoredValuesAreReported_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("line");
+    QTest::newRow("Option1 not a truth value") << "Option1" << "maybe" << 138;
+    QTest::newRow("Option2 not a truth value") << "Option2" << "yes please" << 140;
+    QTest::newRow("Combo1 out of range") << "Combo1" << "17" << 182;
+    QTest::newRow("Combo1 not a number") << "Combo1" << "White" << 182;
+}
+
+void TestForm1::badStoredValuesAreReported()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, line);
+
+    Sandbox sandbox;
+    Settings::WriteSetting(key, value);
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    form.showCentred();
+
+    QCOMPARE(dialogs.calls.size(), 1);
+    const ScriptedDialogs::Call report = dialogs.calls.first();
+    QCOMPARE(report.title, QStringLiteral("Application Error"));
+    QCOMPARE(report.icon, Dialogs::Icon::Warning);
+    QVERIFY2(report.text.contains(QStringLiteral("\r\nin Glassmere2021/08/31.Form1.Form_Load at line %1\r\r")
+                                      .arg(line)),
+             qPrintable(report.text));
+
+    // The later steps still ran and the window shows; the failing control keeps its design state.
+    QVERIFY(form.isVisible());
+    auto *combo = control<QComboBox>(form, "Combo1");
+    QCOMPARE(combo->count(), 17);
+    if (key == QLatin1String("Combo1")) {
+        QCOMPARE(combo->currentIndex(), -1);
+        QCOMPARE(stored(Settings::Key::Combo1), value); // nothing was selected, nothing written
+    } else {
+        QCOMPARE(combo->currentText(), QStringLiteral("White"));
+        QVERIFY(control<QRadioButton>(form, "Option1")->isChecked());
+        QVERIFY(!control<QRadioButton>(form, "Option2")->isChecked());
+        QVERIFY(control<QGroupBox>(form, "Frame2")->isEnabled());
+    }
+}
+
+void TestForm1::pointerFeedback()
+{
+    for (const bool withHand : {false, true}) {
+        Sandbox sandbox;
+        if (withHand) {
+            QFile::copy(QString::fromLocal8Bit(qgetenv("VITRELLO_SOURCE_DIR")) + "/resources/appfiles/HAND-M.CUR",
+                        sandbox.applicationFolder() + "/HAND-M.CUR");
+        }
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        QCOMPARE(form.handCursorLoaded(), withHand);
+        form.show();
+
+        moveOver(control<QPushButton>(form, "PushButton3"));
+        QCOMPARE(form.mousePointer(), 99);
+        QCOMPARE(form.cursor().shape(), withHand ? Qt::BitmapCursor : Qt::ArrowCursor);
+        moveOver(control<QGroupBox>(form, "Frame1"));
+        QCOMPARE(form.mousePointer(), 0);
+        moveOver(control<QPushButton>(form, "PushButton7"));
+        QCOMPARE(form.mousePointer(), 99);
+        moveOver(control<QRadioButton>(form, "Option2"));
+        QCOMPARE(form.mousePointer(), 0);
+        moveOver(control<QPushButton>(form, "PushButton8"));
+        moveOver(control<QWidget>(form, "ListView1")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")));
+        emit control<FileListView>(form, "ListView1")->mouseMovedOver();
+        QCOMPARE(form.mousePointer(), 0);
+        moveOver(control<QComboBox>(form, "Combo1"));
+        QCOMPARE(form.mousePointer(), 0);
+
+        // While busy nothing changes the pointer.
+        form.setMousePointer(Form1::BusyPointer);
+        QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+        moveOver(control<QPushButton>(form, "PushButton2"));
+        moveOver(&form);
+        QCOMPARE(form.mousePointer(), 11);
+        form.setMousePointer(Form1::DefaultPointer);
+        moveOver(control<QPushButton>(form, "PushButton2"));
+        moveOver(&form);
+        QCOMPARE(form.mousePointer(), 0);
+    }
+}
+
+void TestForm1::skin()
+{
+    for (const bool withSkin : {false, true}) {
+        Sandbox sandbox;
+        if (withSkin)
+            sandbox.writeFile(QStringLiteral("app/x/o.cjs"), "QPushButton { color: rgb(1, 2, 3); }");
+        // A folder of that name is no skin.
+        else
+            sandbox.makeFolder(QStringLiteral("app/x/o.cjs"));
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        QVERIFY(dialogs.calls.isEmpty());
+        const QColor expected = withSkin ? form.palette().color(QPalette::Button) : QColor(Qt::white);
+        QCOMPARE(control<QGroupBox>(form, "Frame1")->palette().color(QPalette::Window), expected);
+        QCOMPARE(control<QRadioButton>(form, "Option2")->palette().color(QPalette::Window), expected);
+        QCOMPARE(form.styleSheet().contains(QLatin1String("rgb(1, 2, 3)")), withSkin);
+    }
+}
+
+void TestForm1::homePage()
+{
+    AppInfo::setHomePage(QStringLiteral("https://vitrello.example/"));
+    for (const int draw : {7, 8}) {
+        Sandbox sandbox;
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.setRandomDraw([draw] { return draw; });
+        form.Form_Load();
+        QCOMPARE(dialogs.openedUrls.size(), draw == 7 ? 1 : 0);
+        if (draw == 7)
+            QCOMPARE(dialogs.openedUrls.first(), QUrl(QStringLiteral("https://vitrello.example/")));
+        QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("White"));
+    }
+    // Without an address the draw of 7 opens nothing.
+    AppInfo::setHomePage(QString());
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.setRandomDraw([] { return 7; });
+    form.Form_Load();
+    QVERIFY(dialogs.openedUrls.isEmpty());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

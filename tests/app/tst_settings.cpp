@@ -1,0 +1,132 @@
+#include "app/settings.h"
+#include "app/steperror.h"
+#include "support/sandbox.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultsAndEmptyValues();
+    void writesReachTheFileAtOnce();
+    void truth_data();
+    void truth();
+    void colourIndex_data();
+    void colourIndex();
+    void failedWriteWarnsOnce();
+};
+
+void TestSettings::defaultsAndEmptyValues()
+{
+    Sandbox sandbox;
+    QCOMPARE(Settings::fileName(), sandbox.settingsFile());
+    QCOMPARE(Settings::ReadSetting(QLatin1String(Settings::Key::Extension), QStringLiteral("png")),
+             QStringLiteral("png"));
+    QVERIFY(!QFile::exists(sandbox.settingsFile()));
+
+    // A key written empty is present: its default no longer applies.
+    Settings::WriteSetting(QLatin1String(Settings::Key::OutputFolder), QString());
+    QCOMPARE(Settings::ReadSetting(QLatin1String(Settings::Key::OutputFolder), QStringLiteral("/default/")),
+             QString());
+    Settings::WriteSetting(QLatin1String(Settings::Key::Extension), QStringLiteral(".PnG"));
+    QCOMPARE(Settings::ReadSetting(QLatin1String(Settings::Key::Extension), QStringLiteral("png")),
+             QStringLiteral(".PnG"));
+}
+
+void TestSettings::writesReachTheFileAtOnce()
+{
+    Sandbox sandbox;
+    Settings::WriteSetting(QLatin1String(Settings::Key::LastFolder), QStringLiteral("/home/ü/Bilder"));
+    Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), QStringLiteral("7"));
+
+    // Another reader (a second copy of the program) sees the values in the file right away.
+    QFile file(sandbox.settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QLatin1String("[Vitrello]")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("Combo1=7")), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("LastFolder=")), qPrintable(text));
+
+    QSettings other(sandbox.settingsFile(), QSettings::IniFormat);
+    QCOMPARE(other.value(QStringLiteral("Vitrello/LastFolder")).toString(), QStringLiteral("/home/ü/Bilder"));
+}
+
+void TestSettings::truth_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("value");
+    QTest::newRow("True") << "True" << true << true;
+    QTest::newRow("False") << "False" << true << false;
+    QTest::newRow("lower case") << "true" << true << true;
+    QTest::newRow("zero") << "0" << true << false;
+    QTest::newRow("one") << "1" << true << true;
+    QTest::newRow("minus one") << "-1" << true << true;
+    QTest::newRow("fraction") << "0.5" << true << true;
+    QTest::newRow("word") << "maybe" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+}
+
+void TestSettings::truth()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(bool, value);
+    if (!valid) {
+        QVERIFY_THROWS_EXCEPTION(StepError, Settings::toTruth(text));
+        return;
+    }
+    QCOMPARE(Settings::toTruth(text), value);
+    QCOMPARE(Settings::fromTruth(value), value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void TestSettings::colourIndex_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index"); // -99: the text fails
+    QTest::newRow("white") << "15" << 15;
+    QTest::newRow("first") << "0" << 0;
+    QTest::newRow("last") << "16" << 16;
+    QTest::newRow("none") << "-1" << -1;
+    QTest::newRow("above") << "17" << -99;
+    QTest::newRow("below") << "-2" << -99;
+    QTest::newRow("word") << "White" << -99;
+    QTest::newRow("empty") << "" << -99;
+}
+
+void TestSettings::colourIndex()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    if (index == -99)
+        QVERIFY_THROWS_EXCEPTION(StepError, Settings::toColourIndex(text));
+    else
+        QCOMPARE(Settings::toColourIndex(text), index);
+}
+
+void TestSettings::failedWriteWarnsOnce()
+{
+    Sandbox sandbox;
+    // A file stands where the config folder should be: no user, root included, can write there.
+    sandbox.writeFile(QStringLiteral("blocked"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, sandbox.path(QStringLiteral("blocked/config")));
+
+    QStringList warnings;
+    Settings::setWriteFailureHandler([&](const QString &file, const QString &reason) {
+        warnings << file << reason;
+    });
+    Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), QStringLiteral("3"));
+    Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), QStringLiteral("4"));
+    Settings::setWriteFailureHandler(nullptr);
+
+    QCOMPARE(warnings.size(), 2); // one warning: file and reason
+    QCOMPARE(warnings.at(0), sandbox.path(QStringLiteral("blocked/config/Kestrova.conf")));
+    QVERIFY(!warnings.at(1).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
