@@ -68,6 +68,7 @@ void TestForm1::controls()
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.windowTitle(), QStringLiteral("Vitrello"));
     QVERIFY(!form.windowIcon().isNull());
+    QVERIFY(QFile::exists(QStringLiteral(":/icons/vitrello.png")));
 
     struct Expected
     {
