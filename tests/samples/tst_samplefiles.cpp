@@ -1,0 +1,314 @@
+#include "app/appinfo.h"
+#include "app/form1.h"
+#include "app/settings.h"
+#include "filelist/filelistview.h"
+#include "samples/textscrambler.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <algorithm>
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Would you like this software to open the folder where these sample files "
+                                         "are stored (so that you can view them before working with them)?");
+
+QString snapshot()
+{
+    return Settings::ReadSetting(QStringLiteral("Snapshot"), QStringLiteral("<absent>"));
+}
+
+QString scrambled(const QStringList &paths)
+{
+    return TextScrambler::ScrambleText(paths.join(QLatin1Char('|')), QStringLiteral("mossgate"));
+}
+
+// The full paths of the files in the sample folder, in the order the directory lists them.
+QStringList samplePaths()
+{
+    const QString folder = AppInfo::applicationFolder() + QLatin1String("/Samples");
+    QStringList paths;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        paths.append(folder + QLatin1Char('/') + it.fileName());
+    }
+    return paths;
+}
+
+QStringList items(const Form1 &form)
+{
+    QStringList texts;
+    for (int i = 1; i <= form.listView()->count(); ++i)
+        texts.append(form.listView()->itemText(i));
+    return texts;
+}
+
+void pressLoad(Form1 &form)
+{
+    auto *button = form.findChild<QPushButton *>(QStringLiteral("PushButton5"));
+    QVERIFY(button);
+    QCOMPARE(button->text(), QStringLiteral("Load Sample/Example Files"));
+    button->click();
+}
+
+void startUp(Form1 &form)
+{
+    form.setRandomDraw([] { return 1; });
+    form.Form_Load();
+}
+
+// From here on the settings are read from a copy of the file, parsed afresh as the next start
+// of the program would parse it (the store keeps what it wrote in memory otherwise).
+void readSettingsFromDiskAgain(const Sandbox &sandbox)
+{
+    const QString folder = sandbox.makeFolder(QStringLiteral("config-next-start"));
+    QFile::remove(folder + QLatin1String("/Kestrova.conf"));
+    QVERIFY(QFile::copy(sandbox.settingsFile(), folder + QLatin1String("/Kestrova.conf")));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+}
+
+} // namespace
+
+class TestSampleFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstStartRecordsThenLoads();
+    void deletedSampleIsSkipped();
+    void noSampleFileRecordsAgainAtNextStart_data();
+    void noSampleFileRecordsAgainAtNextStart();
+    void duplicateTestIsCaseSensitive();
+    void neverRecordedLoadsNothing();
+    void answerOpensSampleFolder_data();
+    void answerOpensSampleFolder();
+    void anyTextSurvivesSettingsFile_data();
+    void anyTextSurvivesSettingsFile();
+    void nonLatinPathsSurviveSettingsFile();
+};
+
+void TestSampleFiles::firstStartRecordsThenLoads()
+{
+    Sandbox sandbox;
+    for (const char *name : {"logo.png", "icon.gif", "badge.png"})
+        sandbox.writeFile(QStringLiteral("app/Samples/") + QLatin1String(name));
+    const QStringList expected = samplePaths();
+    QCOMPARE(expected.size(), 3);
+
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    startUp(form);
+    QCOMPARE(snapshot(), scrambled(expected));
+    QVERIFY(!snapshot().contains(QLatin1String("Samples")));
+    QCOMPARE(TextScrambler::UnscrambleText(snapshot(), QStringLiteral("mossgate")).count(QLatin1Char('|')), 2);
+
+    pressLoad(form);
+    QCOMPARE(items(form), expected);
+    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    const ScriptedDialogs::Call question = dialogs.callsOf(QStringLiteral("question")).first();
+    QCOMPARE(question.title, QStringLiteral("Vitrello"));
+    QCOMPARE(question.text, kQuestion);
+    QVERIFY(dialogs.openedUrls.isEmpty());
+
+    // Everything is listed already: nothing more, but the question comes again.
+    pressLoad(form);
+    QCOMPARE(items(form), expected);
+    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 2);
+    QVERIFY(dialogs.messages().isEmpty());
+
+    // A later start leaves the record alone, even when the folder has changed.
+    sandbox.writeFile(QStringLiteral("app/Samples/new.png"));
+    ScriptedDialogs laterDialogs;
+    Form1 later(laterDialogs);
+    startUp(later);
+    QCOMPARE(snapshot(), scrambled(expected));
+}
+
+void TestSampleFiles::deletedSampleIsSkipped()
+{
+    Sandbox sandbox;
+    for (const char *name : {"a.png", "b.png", "c.gif"})
+        sandbox.writeFile(QStringLiteral("app/Samples/") + QLatin1String(name));
+    QStringList expected = samplePaths();
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    startUp(form);
+
+    QVERIFY(QFile::remove(expected.at(1)));
+    expected.removeAt(1);
+    pressLoad(form);
+    QCOMPARE(items(form), expected);
+    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestSampleFiles::noSampleFileRecordsAgainAtNextStart_data()
+{
+    QTest::addColumn<bool>("folderExists");
+    QTest::newRow("empty folder") << true;
+    QTest::newRow("no folder") << false;
+}
+
+void TestSampleFiles::noSampleFileRecordsAgainAtNextStart()
+{
+    QFETCH(bool, folderExists);
+    Sandbox sandbox;
+    if (folderExists)
+        sandbox.makeFolder(QStringLiteral("app/Samples/sub folder"));
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        startUp(form);
+        QCOMPARE(snapshot(), QString()); // written, and empty
+        pressLoad(form);
+        QCOMPARE(form.listView()->count(), 0);
+        QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+
+    sandbox.writeFile(QStringLiteral("app/Samples/late.png"));
+    const QStringList expected = samplePaths();
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    startUp(form);
+    QCOMPARE(snapshot(), scrambled(expected));
+    pressLoad(form);
+    QCOMPARE(items(form), expected);
+}
+
+void TestSampleFiles::duplicateTestIsCaseSensitive()
+{
+    Sandbox sandbox;
+    const QString logo = sandbox.writeFile(QStringLiteral("app/Samples/Logo.png"));
+    const QString icon = sandbox.writeFile(QStringLiteral("app/Samples/icon.gif"));
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    startUp(form);
+
+    const QString otherCase = AppInfo::applicationFolder() + QLatin1String("/SAMPLES/LOGO.PNG");
+    form.listView()->AddFileToList(icon);
+    form.listView()->AddFileToList(otherCase);
+    pressLoad(form);
+    QCOMPARE(items(form), QStringList({icon, otherCase, logo}));
+}
+
+void TestSampleFiles::neverRecordedLoadsNothing()
+{
+    // Without a record the stored text reads "False", which names no file.
+    Sandbox sandbox;
+    sandbox.writeFile(QStringLiteral("app/Samples/logo.png"));
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    pressLoad(form);
+    QCOMPARE(form.listView()->count(), 0);
+    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(snapshot(), QStringLiteral("<absent>"));
+}
+
+void TestSampleFiles::answerOpensSampleFolder_data()
+{
+    QTest::addColumn<QString>("programFolder"); // empty: the sandbox's
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("opened");        // the URL, "<sandbox>" standing for its folder
+
+    QTest::newRow("No") << QString() << false << QString();
+    QTest::newRow("Yes") << QString() << true << QStringLiteral("file://<sandbox>/Samples/");
+    QTest::newRow("Yes, program at the root") << QStringLiteral("/") << true << QStringLiteral("file:///Samples/");
+}
+
+void TestSampleFiles::answerOpensSampleFolder()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(bool, answer);
+    QFETCH(QString, opened);
+    Sandbox sandbox;
+    if (!programFolder.isEmpty())
+        AppInfo::setApplicationFolder(programFolder);
+    opened.replace(QLatin1String("<sandbox>"), AppInfo::applicationFolder());
+
+    ScriptedDialogs dialogs;
+    dialogs.yesNoAnswers = {answer};
+    Form1 form(dialogs);
+    startUp(form);
+    pressLoad(form);
+
+    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    if (opened.isEmpty()) {
+        QVERIFY(dialogs.openedUrls.isEmpty());
+    } else {
+        QCOMPARE(dialogs.openedUrls.size(), 1);
+        QCOMPARE(dialogs.openedUrls.first().toString(), opened);
+        QVERIFY(dialogs.openedUrls.first().isLocalFile());
+    }
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+void TestSampleFiles::anyTextSurvivesSettingsFile_data()
+{
+    QTest::addColumn<QString>("text");
+    QString everyCode;
+    for (int code = 1; code <= 255; ++code)
+        everyCode.append(QChar(code));
+    QTest::newRow("codes 1 to 255") << everyCode;
+    QString backwards = everyCode;
+    std::reverse(backwards.begin(), backwards.end());
+    QTest::newRow("codes 255 to 1") << backwards;
+    QTest::newRow("blanks at both ends") << QStringLiteral("  \t x \r\n ");
+    QTest::newRow("looks like a list") << QStringLiteral("a, b,c");
+    QTest::newRow("looks typed") << QStringLiteral("@Variant(\x01\x02)");
+    QTest::newRow("quotes and comments") << QStringLiteral("\"x\";y#z=\\");
+}
+
+void TestSampleFiles::anyTextSurvivesSettingsFile()
+{
+    QFETCH(QString, text);
+    Sandbox sandbox;
+    Settings::WriteSetting(QStringLiteral("Snapshot"), text);
+    readSettingsFromDiskAgain(sandbox);
+    QCOMPARE(snapshot(), text);
+}
+
+void TestSampleFiles::nonLatinPathsSurviveSettingsFile()
+{
+    Sandbox sandbox;
+    AppInfo::setApplicationFolder(sandbox.makeFolder(QStringLiteral("Программа 程序 ñ")));
+    const QStringList names = {
+        QStringLiteral("Größe ½.png"),
+        QStringLiteral("логотип.gif"),
+        QStringLiteral("图标 🎨.png"),
+        QStringLiteral("semi;comma,eq=quote\"hash#.png"),
+        QStringLiteral(" blank at both ends .png "),
+        QStringLiteral("back\\slash [x].gif"),
+    };
+    for (const QString &name : names) {
+        QFile file(AppInfo::applicationFolder() + QLatin1String("/Samples/") + name);
+        QVERIFY(QDir().mkpath(AppInfo::applicationFolder() + QLatin1String("/Samples")));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
+    }
+    const QStringList expected = samplePaths();
+    QCOMPARE(expected.size(), names.size());
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        startUp(form);
+    }
+
+    readSettingsFromDiskAgain(sandbox);
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    pressLoad(form);
+    QCOMPARE(items(form), expected);
+}
+
+QTEST_MAIN(TestSampleFiles)
+#include "tst_samplefiles.moc"
