@@ -1,0 +1,34 @@
+# Installation: the program lives in its own folder together with its optional files (the
+# pointers and the Samples folder), because it looks for them beside its executable. bin/ gets
+# a relative symbolic link to it; the program follows the link back to its real folder.
+# The desktop entry and the icon make it appear in the desktop's application menu.
+#
+#   cmake --install build                      (to CMAKE_INSTALL_PREFIX, /usr/local by default)
+#   cmake --install build --prefix ~/.local    (for one user)
+#   DESTDIR=/tmp/stage cmake --install build   (staging for a package)
+
+install(TARGETS vitrello RUNTIME DESTINATION ${VITRELLO_INSTALL_APPDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/appfiles/ DESTINATION ${VITRELLO_INSTALL_APPDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/samples/Samples DESTINATION ${VITRELLO_INSTALL_APPDIR})
+
+install(CODE "
+  set(appdir \"${VITRELLO_INSTALL_APPDIR}\")
+  set(bindir \"${CMAKE_INSTALL_BINDIR}\")
+  if(NOT IS_ABSOLUTE \"\${appdir}\")
+    set(appdir \"\${CMAKE_INSTALL_PREFIX}/\${appdir}\")
+  endif()
+  if(NOT IS_ABSOLUTE \"\${bindir}\")
+    set(bindir \"\${CMAKE_INSTALL_PREFIX}/\${bindir}\")
+  endif()
+  file(RELATIVE_PATH target \"\${bindir}\" \"\${appdir}/vitrello\")
+  set(link \"\$ENV{DESTDIR}\${bindir}/vitrello\")
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${bindir}\")
+  message(STATUS \"Installing: \${link} -> \${target}\")
+  file(CREATE_LINK \"\${target}\" \"\${link}\" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${link}\")
+")
+
+install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/vitrello.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/vitrello.png
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)

@@ -1,0 +1,478 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the real Vitrello program in a virtual X server.
+
+    vitrello_e2e.py CASE --program PATH --artefacts DIR [--build-dir DIR]
+
+CASE is one of:
+  startup    the window opens with its title, size and place, and closing it ends the program
+  scenario   a user's whole session: samples, a file by the file dialog, a folder tree, the
+             colour Magenta, a run; then a second session whose output folder is missing
+  installed  `cmake --install` into a private prefix; the installed program and its desktop entry
+
+The program is driven only from outside, with mouse clicks on its controls and keys on its
+boxes and dialogs. Screenshots and the program's output are kept in DIR/CASE as artefacts."""
+
+import argparse
+import hashlib
+import os
+import shutil
+import subprocess
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xdriver import (SKIP, App, DriverError, Sandbox, X, XServer, require_tools,  # noqa: E402
+                     wait_until)
+
+MAIN_TITLE = r"^Vitrello$"
+ERROR_TITLE = r"^Application Error$"
+ADD_FILES_TITLE = r"^Add File\(s\) - Hold Ctrl or Shift to select multiple files$"
+PICK_FOLDER_TITLE = r"^Please select folder:$"
+SCREEN = (1280, 1024)
+
+# Places of the controls, in twips (15 per pixel) relative to their container; a control in a
+# frame lists the frame first.
+FRAME1 = (120, 3690, 7800, 820)
+FRAME3 = (120, 4580, 7800, 1815)
+FRAME2 = (480, 510, 6840, 820)
+CONTROLS = {
+    "ListView1": [(120, 120, 7800, 2535)],
+    "PushButton2": [(120, 2750, 3840, 405)],
+    "PushButton3": [(4080, 2750, 3840, 405)],
+    "PushButton4": [(120, 3260, 3840, 405)],
+    "PushButton5": [(4080, 3260, 3840, 405)],
+    "Combo1": [FRAME1, (240, 300, 7335, 345)],
+    "Option1": [FRAME3, (240, 270, 3615, 255)],
+    "Option2": [FRAME3, (240, 1410, 3615, 255)],
+    "Text1": [FRAME3, FRAME2, (240, 300, 5670, 345)],
+    "PushButton7": [FRAME3, FRAME2, (6000, 300, 600, 345)],
+    "PushButton8": [(120, 6510, 7800, 405)],
+}
+
+
+def control_centre(name):
+    """The centre of a control in the main window's client area, in pixels."""
+    chain = CONTROLS[name]
+    left = sum(place[0] for place in chain)
+    top = sum(place[1] for place in chain)
+    _, _, width, height = chain[-1]
+    return round((left + width / 2) / 15), round((top + height / 2) / 15)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def tree_state(root, skip=()):
+    """Every file below root with its size and digest, and every folder, keyed by relative path."""
+    state = {}
+    for folder, dirs, files in os.walk(root):
+        rel = os.path.relpath(folder, root)
+        dirs[:] = [d for d in dirs if os.path.normpath(os.path.join(rel, d)) not in skip]
+        for d in dirs:
+            state[os.path.normpath(os.path.join(rel, d)) + "/"] = "folder"
+        for name in files:
+            path = os.path.join(folder, name)
+            state[os.path.normpath(os.path.join(rel, name))] = sha256(path)
+    return state
+
+
+# Pictures ------------------------------------------------------------------------------------
+
+def magick(*args):
+    subprocess.run(["convert", *args], check=True, capture_output=True)
+
+
+def draw_picture(path, background, shapes, size="48x32"):
+    """A small picture drawn by the converter: a background colour and filled shapes."""
+    args = ["-size", size, "xc:" + background]
+    for colour, primitive in shapes:
+        args += ["-fill", colour, "-draw", primitive]
+    magick(*args, path)
+
+
+def rgba_pixels(path):
+    """(width, height, bytes) of the first frame as 8-bit RGBA."""
+    size = subprocess.run(["identify", "-format", "%w %h\\n", path], check=True,
+                          capture_output=True, text=True).stdout.split("\n")[0].split()
+    width, height = int(size[0]), int(size[1])
+    raw = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgba:-"], check=True,
+                         capture_output=True).stdout
+    check(len(raw) == width * height * 4, "%s: unexpected pixel data" % path)
+    return width, height, raw
+
+
+def check_transparent_copy(source, output, key=(255, 0, 255)):
+    """The output shows the source with alpha 0 exactly where the source had the key colour.
+
+    Returns how many pixels became transparent. Lossy formats are only checked to be readable."""
+    check(os.path.isfile(output), "missing output %s" % output)
+    if os.path.splitext(source)[1].lower() not in (".png", ".gif", ".bmp", ".tif", ".tiff"):
+        rgba_pixels(output)
+        return 0
+    w1, h1, a = rgba_pixels(source)
+    w2, h2, b = rgba_pixels(output)
+    check((w1, h1) == (w2, h2), "%s: size %dx%d, expected %dx%d" % (output, w2, h2, w1, h1))
+    cleared = 0
+    for i in range(0, len(a), 4):
+        if a[i + 3] != 255:
+            continue  # already see-through in the source; nothing to say about it
+        if tuple(a[i:i + 3]) == key:
+            check(b[i + 3] == 0, "%s: pixel %d keeps the key colour" % (output, i // 4))
+            cleared += 1
+        else:
+            check(b[i:i + 4] == a[i:i + 4], "%s: pixel %d changed from %s to %s"
+                  % (output, i // 4, tuple(a[i:i + 4]), tuple(b[i:i + 4])))
+    return cleared
+
+
+# A session in the virtual X server -----------------------------------------------------------
+
+class Session:
+    def __init__(self, args, case):
+        self.program = os.path.abspath(args.program)
+        self.artefacts = os.path.join(os.path.abspath(args.artefacts), case)
+        if os.path.exists(self.artefacts):
+            shutil.rmtree(self.artefacts)
+        os.makedirs(self.artefacts)
+        self.sandbox = Sandbox(os.path.join(self.artefacts, "sandbox"))
+        self.server = None
+        self.x = None
+        self.apps = []
+        self.shots = 0
+
+    def __enter__(self):
+        self.server = XServer(*SCREEN, log_path=os.path.join(self.artefacts, "xvfb.log")).__enter__()
+        self.x = X(self.server.display)
+        return self
+
+    def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None:
+            self.screenshot("failure")
+        for app in self.apps:
+            app.stop()
+            if exc_type is not None:
+                print("--- output of the program (%s) ---\n%s" % (app.log_path, app.output()))
+        self.server.__exit__(exc_type, exc, tb)
+        return False
+
+    def screenshot(self, label, window="root"):
+        self.shots += 1
+        path = os.path.join(self.artefacts, "%02d-%s.png" % (self.shots, label))
+        try:
+            self.x.screenshot(path, window)
+        except Exception as error:  # a picture is a help, never a reason to fail
+            print("screenshot %s failed: %s" % (label, error))
+        return path
+
+    def start(self, program=None):
+        """Starts the program and returns (app, id of its main window)."""
+        log = os.path.join(self.artefacts, "program-%d.log" % (len(self.apps) + 1))
+        app = App(program or self.program, self.sandbox.environment(self.server.display), log)
+        self.apps.append(app)
+        main = self.x.wait_window(MAIN_TITLE, pid=app.pid, timeout=60)
+        self.raise_on_error_box(app)
+        return app, main
+
+    def raise_on_error_box(self, app):
+        if self.x.find_windows(ERROR_TITLE, pid=app.pid):
+            self.screenshot("application-error")
+            raise DriverError("the program showed an \"Application Error\" box (see the screenshot)")
+
+    def wait_box(self, app, main, title=MAIN_TITLE, timeout=60):
+        """Waits for a box or dialog of the program other than its main window. An
+        "Application Error" box instead ends the test."""
+        def found():
+            if not app.running():
+                raise DriverError("the program ended unexpectedly (exit code %s)" % app.process.poll())
+            self.raise_on_error_box(app)
+            ids = [w for w in self.x.find_windows(title, pid=app.pid) if w != main]
+            return ids[0] if ids else None
+        window = wait_until(found, timeout, "a window titled /%s/" % title)
+        self.x.focus(window)
+        return window
+
+    def click(self, main, control):
+        self.x.click(main, *control_centre(control))
+
+    def close_and_wait(self, app, main):
+        self.x.close_window(main)
+        code = app.wait_exit(30)
+        check(code == 0, "the program ended with exit code %d after the close request" % code)
+
+    def setting(self, key):
+        if not os.path.exists(self.sandbox.settings_file):
+            return None
+        return self.sandbox.read_settings().get(key)
+
+    def wait_setting(self, key, value, timeout=30):
+        wait_until(lambda: self.setting(key) == value, timeout,
+                   "the setting %s to become %r (it is %r)" % (key, value, self.setting(key)))
+
+    # Steps a user takes -----------------------------------------------------------------------
+
+    def load_samples_answer_no(self, app, main):
+        self.click(main, "PushButton5")
+        question = self.wait_box(app, main)
+        self.screenshot("samples-question")
+        self.x.key("alt+n")
+        self.x.wait_gone(question)
+
+    def add_file_by_dialog(self, app, main, path):
+        self.click(main, "PushButton2")
+        dialog = self.wait_box(app, main, ADD_FILES_TITLE)
+        self.x.key("ctrl+a")
+        self.x.type(path)
+        self.screenshot("file-dialog")
+        self.x.key("Return")
+        self.x.wait_gone(dialog)
+
+    def add_folder_tree(self, app, main, extension, folder):
+        self.click(main, "PushButton3")
+        prompt = self.wait_box(app, main)
+        self.x.key("ctrl+a")
+        self.x.type(extension)
+        self.screenshot("extension-prompt")
+        self.x.key("Return")
+        self.x.wait_gone(prompt)
+        picker = self.wait_box(app, main, PICK_FOLDER_TITLE)
+        self.x.key("ctrl+a")
+        self.x.type(folder)
+        self.screenshot("folder-picker")
+        self.x.key("Return")
+        self.x.wait_gone(picker)
+        self.wait_setting("LastFolder", folder)
+
+    def choose_colour(self, main, name, index):
+        self.click(main, "Combo1")  # opens the drop-down list, which takes the keyboard
+        self.x.type(name[0].lower())
+        self.x.key("Return")
+        self.wait_setting("Combo1", str(index))
+
+    def type_output_folder(self, main, folder):
+        self.click(main, "Text1")
+        self.x.key("ctrl+a")
+        self.x.type(folder)
+        self.wait_setting("Output Folder", folder)
+
+    def start_run_and_close_final_box(self, app, main, label, timeout=600):
+        self.click(main, "PushButton8")
+        box = self.wait_box(app, main, timeout=timeout)
+        self.screenshot(label)
+        size = self.x.geometry(box)[2:]
+        self.x.key("Return")
+        self.x.wait_gone(box)
+        return size
+
+
+# The cases -----------------------------------------------------------------------------------
+
+def case_startup(args):
+    with Session(args, "startup") as s:
+        app, main = s.start()
+        left, top, width, height = s.x.geometry(main)
+        s.screenshot("window", main)
+        check((width, height) == (538, 504), "window size %dx%d, expected 538x504" % (width, height))
+        check(abs(left - (SCREEN[0] - width) // 2) <= 1 and abs(top - (SCREEN[1] - height) // 2) <= 1,
+              "window at %d,%d is not centred on the %dx%d screen" % (left, top, *SCREEN))
+        minimum, maximum = s.x.size_hints(main)
+        check(minimum == maximum == (538, 504),
+              "the window can be resized (minimum %s, maximum %s)" % (minimum, maximum))
+        s.close_and_wait(app, main)
+        check(s.setting("Combo1") == "15", "the colour index was not stored at start-up")
+        check(s.setting("Output Folder") == s.sandbox.desktop + "/",
+              "the output folder stored at start-up is %r" % s.setting("Output Folder"))
+    print("startup: window 538x504 centred, closed, program ended with 0")
+
+
+def make_inputs(root):
+    """The user's pictures: one for the file dialog and a folder tree with odd names.
+
+    Returns (dialog file, tree folder, tree files that "png" adds, tree files it leaves out)."""
+    key = "magenta"
+    single = os.path.join(root, "pictures", "single")
+    tree = os.path.join(root, "pictures", "photo tree")
+    deeper = os.path.join(tree, "sub dir", "deeper \u00fcn\u00ef")
+    os.makedirs(single)
+    os.makedirs(deeper)
+    dialog_file = os.path.join(single, "dialog pick.gif")
+    draw_picture(dialog_file, "navy", [(key, "rectangle 0,0 19,31"), ("yellow", "rectangle 30,4 40,12")])
+    added = {
+        os.path.join(tree, "top.png"):
+            ("white", [(key, "rectangle 4,4 20,20"), ("#00ff00", "circle 35,16 40,16")]),
+        os.path.join(tree, "Upper Case.PNG"):
+            (key, [("black", "rectangle 10,10 30,20")]),
+        os.path.join(tree, "quote's $(echo x) & more.png"):
+            ("#fe00ff", [(key, "rectangle 0,0 5,5")]),  # next to the key colour, which stays
+        os.path.join(tree, "sub dir", "inner.png"):
+            ("gold", [(key, "rectangle 40,0 47,31")]),
+        os.path.join(deeper, "c\u00f8d\u00e9 \u0436.png"):
+            ("white", [(key, "rectangle 1,1 2,2"), ("red", "rectangle 5,5 9,9")]),
+    }
+    for path, (background, shapes) in added.items():
+        draw_picture(path, background, shapes)
+    left_out = [os.path.join(tree, "sub dir", "skip.gif"), os.path.join(tree, "~lock.png")]
+    for path in left_out:
+        draw_picture(path, key, [])
+    with open(os.path.join(tree, "notes.txt"), "w") as f:
+        f.write("not a picture\n")
+    left_out.append(os.path.join(tree, "notes.txt"))
+    return dialog_file, tree, sorted(added), left_out
+
+
+def sample_files(program):
+    folder = os.path.join(os.path.dirname(os.path.abspath(program)), "Samples")
+    if not os.path.isdir(folder):
+        return []
+    return sorted(os.path.join(folder, name) for name in os.listdir(folder)
+                  if os.path.isfile(os.path.join(folder, name)))
+
+
+def case_scenario(args):
+    with Session(args, "scenario") as s:
+        sb = s.sandbox
+        dialog_file, tree, tree_files, _ = make_inputs(sb.root)
+        samples = sample_files(s.program)
+        inputs = samples + [dialog_file] + tree_files
+        names = [os.path.basename(p) for p in inputs]
+        check(len(set(names)) == len(names), "test inputs must have distinct names: %s" % names)
+        before = {p: sha256(p) for p in inputs}
+        tree_before = tree_state(os.path.join(sb.root, "pictures"))
+
+        # First session: fill the list three ways, choose Magenta, convert into the desktop folder.
+        app, main = s.start()
+        s.load_samples_answer_no(app, main)
+        s.add_file_by_dialog(app, main, dialog_file)
+        s.add_folder_tree(app, main, "png", tree)
+        s.choose_colour(main, "Magenta", 7)
+        s.screenshot("before-run", main)
+        done_size = s.start_run_and_close_final_box(app, main, "done-box")
+        s.screenshot("after-run", main)
+        s.close_and_wait(app, main)
+
+        # The results: one transparent copy per input in the desktop folder, nothing else anywhere.
+        outputs = sorted(os.listdir(sb.desktop))
+        check(outputs == sorted(names), "desktop folder holds %s, expected %s" % (outputs, sorted(names)))
+        cleared = 0
+        for path in inputs:
+            cleared += check_transparent_copy(path, os.path.join(sb.desktop, os.path.basename(path)))
+        check(cleared > 0, "no pixel became transparent")
+        for path, digest in before.items():
+            check(sha256(path) == digest, "input %s was changed" % path)
+        check(tree_state(os.path.join(sb.root, "pictures")) == tree_before,
+              "files appeared or disappeared next to the inputs")
+        check(os.listdir(sb.tmp) == [], "left in the temporary folder: %s" % os.listdir(sb.tmp))
+
+        settings = sb.read_settings()
+        expected = {"Combo1": "7", "Option1": "True", "Option2": "False",
+                    "Output Folder": sb.desktop + "/", "Extension": "png", "LastFolder": tree}
+        for key, value in expected.items():
+            check(settings.get(key) == value, "setting %s is %r, expected %r" % (key, settings.get(key), value))
+        check(settings.get("Snapshot", "") != "" or not samples, "the sample files were not recorded")
+        print("scenario: %d files converted, %d pixels made transparent, settings kept"
+              % (len(inputs), cleared))
+
+        # Second session: the output folder is missing, so the run refuses and writes nothing.
+        missing = os.path.join(sb.root, "no such folder")
+        untouched = {"home/.config", "home/.cache", "home/.local", "runtime"}
+        everything_before = tree_state(sb.root, skip=untouched)
+        app, main = s.start()
+        s.load_samples_answer_no(app, main)
+        s.add_folder_tree(app, main, "png", tree)
+        s.type_output_folder(main, missing)
+        refused_size = s.start_run_and_close_final_box(app, main, "missing-folder-box")
+        s.close_and_wait(app, main)
+        check(refused_size[0] > done_size[0],
+              "the box after the second run (%dx%d) is not the wider missing-folder message "
+              "(the \"Done.\" box was %dx%d)" % (*refused_size, *done_size))
+        check(not os.path.exists(missing), "the missing output folder was created")
+        after = tree_state(sb.root, skip=untouched)
+        check(after == everything_before, "the refused run changed files: %s"
+              % sorted(set(after.items()) ^ set(everything_before.items())))
+        check(sb.read_settings().get("Output Folder") == missing, "the typed output folder was not stored")
+        print("scenario: a run with a missing output folder wrote nothing")
+
+
+def case_installed(args):
+    if not args.build_dir:
+        raise DriverError("--build-dir is needed for the installed case")
+    with Session(args, "installed") as s:
+        prefix = os.path.join(s.artefacts, "prefix")
+        result = subprocess.run(["cmake", "--install", args.build_dir, "--prefix", prefix],
+                                capture_output=True, text=True)
+        with open(os.path.join(s.artefacts, "install.log"), "w") as f:
+            f.write(result.stdout + result.stderr)
+        check(result.returncode == 0, "cmake --install failed:\n" + result.stderr)
+
+        launcher = os.path.join(prefix, "bin", "vitrello")
+        check(os.access(launcher, os.X_OK), "no program in %s/bin" % prefix)
+        appdir = os.path.dirname(os.path.realpath(launcher))
+        check(os.path.realpath(appdir).startswith(os.path.realpath(prefix)),
+              "bin/vitrello leads outside the prefix: %s" % appdir)
+        for name in ("HAND-M.CUR", "drag.ico"):
+            check(os.path.isfile(os.path.join(appdir, name)), "%s is not beside the installed program" % name)
+        check(os.path.isdir(os.path.join(appdir, "Samples")), "Samples is not beside the installed program")
+        entry = os.path.join(prefix, "share", "applications", "vitrello.desktop")
+        check(os.path.isfile(entry), "no desktop entry at %s" % entry)
+        icon = os.path.join(prefix, "share", "icons", "hicolor", "64x64", "apps", "vitrello.png")
+        check(os.path.isfile(icon), "no icon at %s" % icon)
+        validate = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+        check(validate.returncode == 0 and not validate.stdout.strip(),
+              "desktop-file-validate: " + validate.stdout + validate.stderr)
+        with open(entry) as f:
+            lines = dict(l.strip().split("=", 1) for l in f if "=" in l)
+        check(lines.get("Exec") == "vitrello" and lines.get("Icon") == "vitrello",
+              "the entry starts %r with icon %r" % (lines.get("Exec"), lines.get("Icon")))
+
+        # The installed program, started through bin/, finds its samples and converts them.
+        samples = sample_files(launcher)
+        app, main = s.start(launcher)
+        s.load_samples_answer_no(app, main)
+        s.choose_colour(main, "Magenta", 7)
+        s.start_run_and_close_final_box(app, main, "done-box")
+        s.screenshot("after-run", main)
+        s.close_and_wait(app, main)
+        outputs = sorted(os.listdir(s.sandbox.desktop))
+        check(outputs == sorted(os.path.basename(p) for p in samples),
+              "desktop folder holds %s after converting the installed samples %s" % (outputs, samples))
+        for path in samples:
+            check_transparent_copy(path, os.path.join(s.sandbox.desktop, os.path.basename(path)))
+        print("installed: %d files under %s, desktop entry valid, %d samples converted"
+              % (sum(len(f) for _, _, f in os.walk(prefix)), prefix, len(samples)))
+
+
+CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--artefacts", required=True)
+    parser.add_argument("--build-dir")
+    args = parser.parse_args()
+
+    missing = require_tools("Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify")
+    if args.case == "installed":
+        missing += require_tools("cmake", "desktop-file-validate")
+    if missing:
+        print("SKIP: missing tools: %s (scripts/setup.sh installs them)" % " ".join(missing))
+        return SKIP
+    try:
+        CASES[args.case](args)
+    except (AssertionError, DriverError, subprocess.SubprocessError) as error:
+        print("FAIL (%s): %s" % (args.case, error))
+        traceback.print_exc()
+        print("artefacts: %s" % os.path.join(os.path.abspath(args.artefacts), args.case))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

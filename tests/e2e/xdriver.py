@@ -1,0 +1,337 @@
+"""Drives the real Vitrello program from outside, in a virtual X server of its own.
+
+Everything here talks to the program the way a user's desktop does: Xvfb is the screen,
+xdotool moves the mouse and presses keys, window titles and sizes are read from the X server,
+and the window is closed with the same WM_DELETE_WINDOW request that a window manager sends.
+Only the Python standard library is used (plus libX11 through ctypes for that request)."""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import time
+
+SKIP = 77  # ctest's SKIP_RETURN_CODE for the end-to-end tests
+
+
+class DriverError(Exception):
+    """A step of the scenario did not happen as expected."""
+
+
+def require_tools(*tools):
+    """Returns the names of the given programs that are not on the PATH."""
+    return [tool for tool in tools if shutil.which(tool) is None]
+
+
+def wait_until(condition, timeout, what, interval=0.05):
+    """Waits until condition() returns something true and returns it. The check is repeated
+    every `interval` seconds; after `timeout` seconds a DriverError names `what`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise DriverError("timed out after %g s waiting for %s" % (timeout, what))
+        time.sleep(interval)
+
+
+class XServer:
+    """A private Xvfb on the first free display number (Xvfb picks it and reports it)."""
+
+    def __init__(self, width=1280, height=1024, log_path=None):
+        self.width, self.height = width, height
+        self.log_path = log_path
+        self.process = None
+        self.display = None
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        log = open(self.log_path, "wb") if self.log_path else subprocess.DEVNULL
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+             "%dx%dx24" % (self.width, self.height), "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=log, stderr=log, start_new_session=True)
+        os.close(write_end)
+        try:
+            number = b""
+            deadline = time.monotonic() + 30
+            while not number.endswith(b"\n"):
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([read_end], [], [], left)[0]:
+                    raise DriverError("Xvfb did not report its display within 30 s")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise DriverError("Xvfb ended before it reported its display")
+                number += chunk
+        finally:
+            os.close(read_end)
+        self.display = ":" + number.decode().strip()
+        return self
+
+    def __exit__(self, *exc):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        return False
+
+
+class Sandbox:
+    """A fresh home, settings folder, desktop folder and temporary folder for one run."""
+
+    def __init__(self, root):
+        self.root = os.path.abspath(root)
+        if os.path.exists(self.root):
+            shutil.rmtree(self.root)
+        self.home = os.path.join(self.root, "home")
+        self.config = os.path.join(self.home, ".config")
+        self.desktop = os.path.join(self.home, "Desktop")
+        self.runtime = os.path.join(self.root, "runtime")
+        self.tmp = os.path.join(self.root, "tmp")
+        for folder in (self.home, self.config, self.desktop, self.runtime, self.tmp):
+            os.makedirs(folder)
+        os.chmod(self.runtime, 0o700)
+
+    @property
+    def settings_file(self):
+        return os.path.join(self.config, "Kestrova.conf")
+
+    def environment(self, display):
+        env = {key: value for key, value in os.environ.items()
+               if not key.startswith(("QT_", "XDG_", "WAYLAND", "DBUS_SESSION"))
+               and key not in ("DISPLAY", "XAUTHORITY", "TMPDIR", "HOME")}
+        env.update({
+            "DISPLAY": display,
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "TMPDIR": self.tmp,
+            "QT_QPA_PLATFORM": "xcb",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+        })
+        return env
+
+    def read_settings(self):
+        """The [Vitrello] group of the settings file as a dict of raw texts."""
+        values, group = {}, None
+        with open(self.settings_file, encoding="utf-8", errors="surrogateescape") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if line.startswith("[") and line.endswith("]"):
+                    group = line[1:-1]
+                elif group == "Vitrello" and "=" in line:
+                    key, value = line.split("=", 1)
+                    values[key.replace("%20", " ")] = _ini_text(value)
+        return values
+
+
+def _ini_text(raw):
+    """The text of a value as QSettings writes it in its INI files: optional double quotes
+    around parts, backslash escapes and \\xNNNN character codes."""
+    escapes = {"a": "\a", "b": "\b", "f": "\f", "n": "\n", "r": "\r", "t": "\t",
+               "v": "\v", "0": "\0"}
+    out, i = [], 0
+    while i < len(raw):
+        c = raw[i]
+        if c == '"':
+            i += 1
+        elif c == "\\" and i + 1 < len(raw):
+            n = raw[i + 1]
+            if n == "x":
+                digits = ""
+                i += 2
+                while i < len(raw) and len(digits) < 4 and raw[i] in "0123456789abcdefABCDEF":
+                    digits += raw[i]
+                    i += 1
+                out.append(chr(int(digits, 16)) if digits else "x")
+            else:
+                out.append(escapes.get(n, n))
+                i += 2
+        else:
+            out.append(c)
+            i += 1
+    return "".join(out)
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def _libx11():
+    lib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XInternAtom.restype = ctypes.c_ulong
+    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.POINTER(_XEvent)]
+    lib.XFlush.argtypes = [ctypes.c_void_p]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return lib
+
+
+class X:
+    """Mouse, keyboard and window queries on one display."""
+
+    def __init__(self, display):
+        self.display = display
+        self.env = dict(os.environ, DISPLAY=display)
+
+    def run(self, *args, timeout=60, check=True):
+        result = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                                timeout=timeout)
+        if check and result.returncode != 0:
+            raise DriverError("%s failed (%d): %s" % (" ".join(args), result.returncode,
+                                                     result.stderr.strip()))
+        return result.stdout
+
+    def xdotool(self, *args, **kw):
+        return self.run("xdotool", *args, **kw)
+
+    # Windows -------------------------------------------------------------------------------
+
+    def visible_windows(self, pid=None):
+        """Ids of the mapped top-level windows that have a title, of process `pid` if given."""
+        out = self.xdotool("search", "--onlyvisible", "--name", ".", check=False)
+        ids = [int(w) for w in out.split()]
+        if pid is not None:
+            ids = [w for w in ids if self.window_pid(w) == pid]
+        return ids
+
+    def window_pid(self, window):
+        out = self.xdotool("getwindowpid", str(window), check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def window_name(self, window):
+        return self.xdotool("getwindowname", str(window), check=False).rstrip("\n")
+
+    def find_windows(self, title_pattern, pid=None):
+        regex = re.compile(title_pattern)
+        return [w for w in self.visible_windows(pid) if regex.search(self.window_name(w))]
+
+    def wait_window(self, title_pattern, pid=None, exclude=(), timeout=60):
+        """Waits for a visible window whose title matches and that is not in `exclude`."""
+        def found():
+            ids = [w for w in self.find_windows(title_pattern, pid) if w not in exclude]
+            return ids[0] if ids else None
+        return wait_until(found, timeout, "a window titled /%s/" % title_pattern)
+
+    def wait_gone(self, window, timeout=60):
+        wait_until(lambda: window not in self.visible_windows(), timeout,
+                   "window %d to close" % window)
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window's client area on the screen."""
+        out = self.run("xwininfo", "-id", str(window))
+        field = lambda name: int(re.search(r"%s:\s+(-?\d+)" % name, out).group(1))
+        return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
+                field("Width"), field("Height"))
+
+    def size_hints(self, window):
+        """Minimum and maximum size the program asks for: ((w, h) or None, (w, h) or None)."""
+        out = self.run("xprop", "-id", str(window), "WM_NORMAL_HINTS")
+        def size(kind):
+            m = re.search(r"program specified %s size: (\d+) by (\d+)" % kind, out)
+            return (int(m.group(1)), int(m.group(2))) if m else None
+        return size("minimum"), size("maximum")
+
+    def close_window(self, window):
+        """Asks the window to close, as a window manager's close button does."""
+        lib = _libx11()
+        dpy = lib.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise DriverError("cannot open display %s" % self.display)
+        try:
+            event = _XEvent()
+            event.xclient.type = 33  # ClientMessage
+            event.xclient.window = window
+            event.xclient.message_type = lib.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+            event.xclient.format = 32
+            event.xclient.data[0] = lib.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+            event.xclient.data[1] = 0  # CurrentTime
+            if not lib.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)):
+                raise DriverError("could not send the close request to window %d" % window)
+            lib.XFlush(dpy)
+        finally:
+            lib.XCloseDisplay(dpy)
+
+    # Input ---------------------------------------------------------------------------------
+
+    def focus(self, window):
+        # Without a window manager nobody hands out the keyboard focus; take it explicitly.
+        self.xdotool("windowraise", str(window))
+        self.xdotool("windowfocus", "--sync", str(window))
+
+    def click(self, window, x, y, button=1):
+        """Clicks at (x, y) inside the window's client area."""
+        self.xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+        self.xdotool("click", str(button))
+
+    def double_click(self, window, x, y):
+        self.xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+        self.xdotool("click", "--repeat", "2", "--delay", "80", "1")
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", "40", *keys)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "15", "--", text)
+
+    # Pictures ------------------------------------------------------------------------------
+
+    def screenshot(self, path, window="root"):
+        """Saves a PNG of one window (or the whole screen) with ImageMagick's import."""
+        self.run("import", "-window", str(window), path)
+        return path
+
+
+class App:
+    """The program under test, started with the sandbox's environment."""
+
+    def __init__(self, program, env, log_path):
+        self.log_path = log_path
+        self.log = open(log_path, "wb")
+        self.process = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        cwd=env["HOME"], start_new_session=True)
+        self.pid = self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def wait_exit(self, timeout=30):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise DriverError("the program did not end within %g s" % timeout)
+
+    def stop(self):
+        """Ends the program if a failed test left it running."""
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+        self.log.close()
+
+    def output(self):
+        if not self.log.closed:
+            self.log.flush()
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
