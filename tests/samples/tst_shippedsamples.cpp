@@ -1,0 +1,151 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The sample images that ship beside the program: what a new user converts first.
+
+namespace {
+
+QString sourceSamples()
+{
+    return qEnvironmentVariable("VITRELLO_SOURCE_DIR") + QLatin1String("/samples/Samples");
+}
+
+QStringList shippedNames()
+{
+    return QDir(sourceSamples()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every pixel of the key colour in the input is fully transparent in the output; every other
+// pixel is unchanged and opaque. Returns the share of the picture that the key colour covered.
+double checkKeyedOut(const QString &input, const QString &output, QRgb key)
+{
+    const QImage before = QImage(input).convertToFormat(QImage::Format_ARGB32);
+    const QImage after = QImage(output).convertToFormat(QImage::Format_ARGB32);
+    if (before.isNull() || after.isNull() || before.size() != after.size()) {
+        qWarning() << "unreadable or resized:" << input << output;
+        return -1;
+    }
+    qint64 keyed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb in = before.pixel(x, y);
+            const QRgb out = after.pixel(x, y);
+            if (qAlpha(in) != 255) {
+                qWarning() << input << "is not opaque at" << x << y;
+                return -1;
+            }
+            if ((in & 0xFFFFFF) == (key & 0xFFFFFF)) {
+                ++keyed;
+                if (qAlpha(out) != 0) {
+                    qWarning() << output << "keeps the key colour at" << x << y;
+                    return -1;
+                }
+            } else if (out != in) {
+                qWarning() << output << "changed at" << x << y << Qt::hex << in << out;
+                return -1;
+            }
+        }
+    }
+    return double(keyed) / (before.width() * before.height());
+}
+
+} // namespace
+
+class TestShippedSamples : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void smallAndVaried();
+    void drawnByTheScript();
+    void eachConvertsCleanly_data();
+    void eachConvertsCleanly();
+};
+
+void TestShippedSamples::smallAndVaried()
+{
+    const QStringList names = shippedNames();
+    QVERIFY2(names.size() >= 4 && names.size() <= 6, qPrintable(names.join(QLatin1String(", "))));
+    QStringList suffixes;
+    for (const QString &name : names) {
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name)); // it would ship as a sample
+        QVERIFY2(QFileInfo(sourceSamples() + QLatin1Char('/') + name).size() <= 8 * 1024, qPrintable(name));
+        suffixes.append(QFileInfo(name).suffix());
+    }
+    QVERIFY(suffixes.contains(QLatin1String("png")));
+    QVERIFY(suffixes.contains(QLatin1String("gif")));
+    QVERIFY(QDir(sourceSamples()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+void TestShippedSamples::drawnByTheScript()
+{
+    // The committed pictures are exactly what the script draws, so a change to the drawing is
+    // not lost by forgetting to run it.
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        QSKIP("python3 is not installed; the sample script cannot be run");
+    QTemporaryDir out;
+    QProcess script;
+    script.start(python, {qEnvironmentVariable("VITRELLO_SOURCE_DIR") + QLatin1String("/samples/make_samples.py"),
+                          out.path()});
+    QVERIFY(script.waitForFinished(60000));
+    QCOMPARE(script.exitCode(), 0);
+    const QStringList drawn = QDir(out.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(drawn, shippedNames());
+    for (const QString &name : drawn)
+        QVERIFY2(contents(out.filePath(name)) == contents(sourceSamples() + QLatin1Char('/') + name), qPrintable(name));
+}
+
+void TestShippedSamples::eachConvertsCleanly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<uint>("rgb");
+    QTest::addColumn<double>("minimumShare");
+
+    QTest::newRow("logo") << QStringLiteral("kestrel-logo-on-white.png") << QStringLiteral("white") << 0xFFFFFFu << 0.5;
+    QTest::newRow("badge") << QStringLiteral("night-badge-on-black.png") << QStringLiteral("black") << 0x000000u << 0.2;
+    QTest::newRow("sprite") << QStringLiteral("robot-sprite-on-magenta.gif") << QStringLiteral("magenta") << 0xFF00FFu
+                            << 0.3;
+    QTest::newRow("icon") << QStringLiteral("folder-icon-on-white.gif") << QStringLiteral("white") << 0xFFFFFFu << 0.3;
+    QTest::newRow("signature") << QStringLiteral("signature-on-white.png") << QStringLiteral("white") << 0xFFFFFFu
+                               << 0.7;
+}
+
+void TestShippedSamples::eachConvertsCleanly()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, colour);
+    QFETCH(uint, rgb);
+    QFETCH(double, minimumShare);
+
+    const QString converter = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    QVERIFY2(!converter.isEmpty(), "ImageMagick's convert is not installed");
+    const QString input = sourceSamples() + QLatin1Char('/') + name;
+    QVERIFY2(QFileInfo::exists(input), qPrintable(input));
+    QTemporaryDir out;
+    const QString output = out.filePath(name);
+
+    QProcess convert;
+    convert.start(converter, {input, QStringLiteral("-transparent"), colour, output});
+    QVERIFY(convert.waitForFinished(60000));
+    QCOMPARE(convert.exitCode(), 0);
+
+    const double share = checkKeyedOut(input, output, rgb);
+    QVERIFY2(share >= minimumShare, qPrintable(QString::number(share)));
+}
+
+QTEST_GUILESS_MAIN(TestShippedSamples)
+#include "tst_shippedsamples.moc"
