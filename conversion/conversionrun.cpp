@@ -1,6 +1,29 @@
 #include "conversion/conversionrun.h"
 
+#include "app/appinfo.h"
+#include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/progressbar.h"
+#include "app/stepguard.h"
+#include "conversion/converterdeployment.h"
+#include "conversion/outputpath.h"
+#include "conversion/waitingnote.h"
+#include "filelist/filelistview.h"
+#include "fsutil/paths.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QThread>
+
+namespace {
+
+const char kLocation[] = "in Glassmere2021/08/31.Form1.PushButton8_Click ";
+// The final box lists at most this many failed files by name.
+constexpr int kListedFailures = 10;
+
+} // namespace
 
 ConversionRun::ConversionRun(Form1 &form)
     : QObject(nullptr)
@@ -8,10 +31,198 @@ ConversionRun::ConversionRun(Form1 &form)
 {
 }
 
+ConversionRun::~ConversionRun()
+{
+    abandon();
+}
+
+int ConversionRun::parallelJobs() const
+{
+    if (m_jobs > 0)
+        return m_jobs;
+    bool ok = false;
+    const int fromEnvironment = qEnvironmentVariableIntValue(JobsVariable, &ok);
+    if (ok && fromEnvironment > 0)
+        return fromEnvironment;
+    return qMax(1, QThread::idealThreadCount());
+}
+
+QString ConversionRun::policyFolder() const
+{
+    return m_deployment ? m_deployment->policyFolder() : QString();
+}
+
+QStringList ConversionRun::temporaryFiles() const
+{
+    return m_batch ? m_batch->temporaryFiles() : QStringList();
+}
+
 void ConversionRun::PushButton8_Click()
 {
+    if (m_running) // a run is going on: a second click does nothing
+        return;
+    m_running = true;
+    m_abandoned = false;
+    StepGuard guard(m_form.dialogs(), &m_form, QLatin1String(kLocation));
+    m_guard = &guard;
+    run(guard);
+    m_guard = nullptr;
+    m_running = false;
 }
 
 void ConversionRun::abandon()
 {
+    if (!m_running)
+        return;
+    m_abandoned = true;
+    if (m_batch)
+        m_batch->abandon();
+    if (m_deployment)
+        m_deployment->remove();
+    if (m_loop)
+        m_loop->quit();
+}
+
+void ConversionRun::run(StepGuard &guard)
+{
+    FileListView *list = m_form.listView();
+    Dialogs &dialogs = m_form.dialogs();
+    const QString title = AppInfo::applicationTitle();
+
+    if (guard.test(104, [&] { return list->count() == 0; })) {
+        guard.run(180, [&] { dialogs.showMessage(&m_form, title, QStringLiteral("No files added."), Dialogs::Icon::None); });
+        return;
+    }
+    if (guard.test(106, [&] { return !m_form.option2()->isChecked() && !IsFolder(m_form.text1()->text()); })) {
+        guard.run(178, [&] {
+            dialogs.showMessage(&m_form, title, QStringLiteral("Folder does not exist. Please select another folder."),
+                                Dialogs::Icon::None);
+        });
+        return;
+    }
+    guard.run(108, [&] { m_form.setMousePointer(Form1::BusyPointer); });
+
+    // The converter is looked up once per run; without one nothing is written or deleted.
+    QString converter;
+    guard.run(110, [&] { converter = ConverterDeployment::findConverter(); });
+    if (converter.isEmpty()) {
+        resetWindow();
+        dialogs.showMessage(&m_form, title,
+                            tr("The image converter of ImageMagick (\"magick\" or \"convert\") was not found, so "
+                               "no file was converted.\n\nInstall the package \"%1\" (for example with: sudo apt "
+                               "install %1) and start converting again.")
+                                .arg(QLatin1String(ConverterDeployment::PackageName)),
+                            Dialogs::Icon::Warning);
+        return;
+    }
+    m_deployment = std::make_unique<ConverterDeployment>();
+    if (!guard.run(112, [&] { m_deployment->deploy(); })) {
+        // Without its policy the converter would read any format it knows: convert nothing.
+        m_deployment.reset();
+        resetWindow();
+        return;
+    }
+
+    int count = 0;
+    guard.run(130, [&] {
+        m_batch = std::make_unique<ConversionBatch>(converter, m_deployment->environment());
+        m_batch->setParallelJobs(parallelJobs());
+        m_batch->setPassInterval(m_passInterval);
+        connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
+        connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
+        connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
+    });
+    guard.run(132, [&] { count = list->count(); });
+    m_total = count;
+    m_converted.clear();
+    m_failed.clear();
+
+    if (m_batch) {
+        QEventLoop loop;
+        m_loop = &loop;
+        connect(m_batch.get(), &ConversionBatch::finished, &loop, &QEventLoop::quit);
+        m_batch->start(count, [this](int position) { return prepare(position); });
+        if (m_batch->isRunning())
+            loop.exec();
+        m_loop = nullptr;
+        m_converted = m_batch->convertedFiles();
+        m_failed = m_batch->failedFiles();
+    }
+    if (m_abandoned) // the window is closing: abandon() has cleaned up
+        return;
+
+    guard.run(166, [&] { m_deployment->remove(); });
+    m_deployment.reset();
+    guard.run(170, [&] { m_form.setMousePointer(Form1::DefaultPointer); });
+    guard.run(172, [&] { m_form.progressBar()->setRealValue(0); });
+    guard.run(174, [&] { m_form.progressBar()->setText(QStringLiteral("Progress Bar")); });
+    guard.run(176, [&] { dialogs.showMessage(&m_form, title, doneText(), Dialogs::Icon::None); });
+}
+
+// The steps for one file when its turn comes: the bar, the destination and the colour, all
+// read now, so a change made during the run applies to the files not yet started.
+ConversionBatch::Entry ConversionRun::prepare(int position)
+{
+    StepGuard &guard = *m_guard;
+    FileListView *list = m_form.listView();
+    ProgressBar *bar = m_form.progressBar();
+    ConversionBatch::Entry entry;
+
+    guard.run(134, [&] { entry.input = list->itemText(position); });
+    guard.run(136, [&] { bar->setRealValue(double(position) / list->count() * 100.0); });
+    guard.run(138, [&] { bar->setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input)); });
+    guard.run(142, [&] { m_form.setMousePointer(Form1::BusyPointer); });
+
+    Destination destination;
+    guard.run(144, [&] {
+        destination.intoFolder = m_form.option1()->isChecked();
+        destination.besideInput = m_form.option2()->isChecked();
+        destination.folder = m_form.text1()->text();
+    });
+    guard.run(152, [&] { entry.output = OutputPathFor(entry.input, destination); });
+    guard.run(160, [&] { entry.colour = m_form.combo1()->currentText().toLower(); });
+    guard.run(162, [&] {
+        m_baseText = bar->text();
+        m_startValue = bar->wholeValue();
+        m_fileCount = list->count();
+    });
+    return entry;
+}
+
+void ConversionRun::onPass(int passes)
+{
+    WaitingNote::showPass(*m_form.progressBar(), m_baseText, m_startValue, m_fileCount, passes);
+    emit waitingShown(passes);
+}
+
+// A conversion has ended: the bar shows the base text again, or the note of the oldest
+// conversion that still runs.
+void ConversionRun::onFileFinished()
+{
+    ProgressBar *bar = m_form.progressBar();
+    const int oldest = m_batch ? m_batch->oldestPasses() : -1;
+    if (oldest >= WaitingNote::FirstPass)
+        bar->setText(WaitingNote::text(m_baseText, oldest));
+    else
+        WaitingNote::showEnd(*bar, m_baseText);
+}
+
+void ConversionRun::resetWindow()
+{
+    m_form.setMousePointer(Form1::DefaultPointer);
+    m_form.progressBar()->setRealValue(0);
+    m_form.progressBar()->setText(QStringLiteral("Progress Bar"));
+}
+
+QString ConversionRun::doneText() const
+{
+    QString text = QStringLiteral("Done.");
+    if (m_failed.isEmpty())
+        return text;
+    text += QLatin1String("\n\n") + tr("%1 of %2 files failed:").arg(m_failed.size()).arg(m_total);
+    for (int i = 0; i < m_failed.size() && i < kListedFailures; ++i)
+        text += QLatin1Char('\n') + m_failed.at(i).input + QLatin1String(": ") + m_failed.at(i).reason;
+    if (m_failed.size() > kListedFailures)
+        text += QLatin1Char('\n') + QStringLiteral("and %1 more").arg(m_failed.size() - kListedFailures);
+    return text;
 }

@@ -1,0 +1,277 @@
+#include "conversion/conversionbatch.h"
+
+#include "conversion/converterarguments.h"
+#include "conversion/processrunner.h"
+#include "fsutil/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The permissions a new file gets from the user's file-creation mask.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// The folder of a path as the converter's working folder: "." for a bare name.
+QString folderOf(const QString &path)
+{
+    const QString folder = GetFolderPart(path);
+    return folder.isEmpty() ? QStringLiteral(".") : folder;
+}
+
+// A path as the place it names in its folder: the folder with links resolved, and the name.
+QString placeKey(const QString &path)
+{
+    const QString canonicalFolder = QFileInfo(folderOf(path)).canonicalFilePath();
+    if (canonicalFolder.isEmpty())
+        return NormalizePath(path);
+    return canonicalFolder + QLatin1Char('/') + GetFileNamePart(path);
+}
+
+// An existing file as the file it finally is, links followed.
+QString fileKey(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? placeKey(path) : canonical;
+}
+
+// The extension of the temporary file, which tells the converter the format to write: the
+// output's own when it is a plain word; otherwise none, and the converter keeps the input's
+// format.
+QString temporarySuffix(const QString &output)
+{
+    const QString name = GetFileNamePart(output);
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 1 || dot + 1 >= name.size())
+        return QString();
+    const QString extension = name.mid(dot + 1);
+    for (const QChar c : extension)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return QString();
+    return QLatin1Char('.') + extension;
+}
+
+QString absolutePath(const QString &path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+}
+
+} // namespace
+
+ConversionBatch::ConversionBatch(QString converter, QProcessEnvironment environment, QObject *parent)
+    : QObject(parent)
+    , m_converter(std::move(converter))
+    , m_environment(std::move(environment))
+{
+}
+
+ConversionBatch::~ConversionBatch()
+{
+    abandon();
+}
+
+void ConversionBatch::setParallelJobs(int jobs)
+{
+    m_jobs = qMax(1, jobs);
+}
+
+void ConversionBatch::start(int count, Prepare prepare)
+{
+    m_prepare = std::move(prepare);
+    m_count = count;
+    m_next = 1;
+    m_active = true;
+    m_converted.clear();
+    m_failed.clear();
+    startMore();
+}
+
+void ConversionBatch::abandon()
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    m_waiting.reset();
+    for (Job &job : m_running) {
+        job.runner->disconnect(this);
+        job.runner->kill();
+        job.runner->deleteLater();
+        QFile::remove(job.temporary);
+    }
+    m_running.clear();
+}
+
+int ConversionBatch::oldestPasses() const
+{
+    return m_running.empty() ? -1 : m_running.front().runner->passes();
+}
+
+QStringList ConversionBatch::temporaryFiles() const
+{
+    QStringList files;
+    for (const Job &job : m_running)
+        files.append(job.temporary);
+    return files;
+}
+
+QList<ConversionBatch::Converted> ConversionBatch::convertedFiles() const
+{
+    QList<Converted> list = m_converted;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Converted &a, const Converted &b) { return a.position < b.position; });
+    return list;
+}
+
+QList<ConversionBatch::Failure> ConversionBatch::failedFiles() const
+{
+    QList<Failure> list = m_failed;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Failure &a, const Failure &b) { return a.position < b.position; });
+    return list;
+}
+
+// Starts files in order while fewer than the allowed number run. Preparing a file may show a
+// box, during which other conversions can end and call in here again: such a call only asks
+// the running loop to look once more.
+void ConversionBatch::startMore()
+{
+    if (m_inStartMore) {
+        m_startAgain = true;
+        return;
+    }
+    m_inStartMore = true;
+    do {
+        m_startAgain = false;
+        while (m_active && int(m_running.size()) < m_jobs) {
+            if (!m_waiting) {
+                if (m_next > m_count)
+                    break;
+                Job job;
+                job.position = m_next++;
+                job.entry = m_prepare(job.position);
+                if (!m_active)
+                    break;
+                if (job.entry.output.isEmpty()) {
+                    fail(job, tr("the result would replace the original file"));
+                    continue;
+                }
+                if (!IsExistingFile(job.entry.input)) {
+                    fail(job, tr("file not found"));
+                    continue;
+                }
+                job.inputKey = fileKey(job.entry.input);
+                job.outputKey = placeKey(job.entry.output);
+                m_waiting = std::move(job);
+            }
+            if (blockedByRunning(*m_waiting))
+                break;
+            Job job = std::move(*m_waiting);
+            m_waiting.reset();
+            launch(std::move(job));
+        }
+    } while (m_startAgain && m_active);
+    m_inStartMore = false;
+    finishIfDone();
+}
+
+bool ConversionBatch::blockedByRunning(const Job &job) const
+{
+    for (const Job &other : m_running) {
+        if (job.outputKey == other.outputKey || job.inputKey == other.outputKey || job.outputKey == other.inputKey)
+            return true;
+    }
+    return false;
+}
+
+void ConversionBatch::launch(Job job)
+{
+    // The file may have gone while it waited for its turn.
+    if (!IsExistingFile(job.entry.input)) {
+        fail(job, tr("file not found"));
+        return;
+    }
+    const QString folder = folderOf(job.entry.output);
+    QTemporaryFile temporary(folder + QLatin1String("/.vitrello-XXXXXX") + temporarySuffix(job.entry.output));
+    temporary.setAutoRemove(false);
+    if (!temporary.open()) {
+        fail(job, tr("cannot write in %1: %2").arg(folder, temporary.errorString()));
+        return;
+    }
+    job.temporary = temporary.fileName();
+    // A temporary file is private at first; the result gets the permissions of any new file.
+    static_cast<void>(::fchmod(temporary.handle(), newFileMode()));
+    temporary.close();
+
+    // The converter works in the output's folder and writes its temporary file there by a name
+    // of our own making; the input goes by its full path.
+    const QStringList command =
+        ConverterArguments(m_converter, absolutePath(job.entry.input), job.entry.colour,
+                           GetFileNamePart(job.temporary));
+    job.runner = new ProcessRunner(this);
+    job.runner->setPassInterval(m_passInterval);
+    ProcessRunner *runner = job.runner;
+    connect(runner, &ProcessRunner::passed, this, [this, runner](int passes) {
+        if (!m_running.empty() && m_running.front().runner == runner)
+            emit progress(passes);
+    });
+    connect(runner, &ProcessRunner::finished, this, [this, runner] { onEnded(runner); });
+    const int position = job.position;
+    const QString input = job.entry.input;
+    m_running.push_back(std::move(job));
+    runner->start(command.first(), command.mid(1), m_environment, folder);
+    emit started(position, input);
+}
+
+void ConversionBatch::onEnded(ProcessRunner *runner)
+{
+    auto it = std::find_if(m_running.begin(), m_running.end(), [runner](const Job &job) { return job.runner == runner; });
+    if (it == m_running.end())
+        return;
+    Job job = std::move(*it);
+    m_running.erase(it);
+    runner->deleteLater();
+
+    if (!runner->succeeded()) {
+        QFile::remove(job.temporary);
+        fail(job, runner->failure());
+    } else if (QFileInfo(job.temporary).size() <= 0) {
+        QFile::remove(job.temporary);
+        fail(job, tr("the converter wrote no output"));
+    } else if (::rename(QFile::encodeName(job.temporary).constData(), QFile::encodeName(job.entry.output).constData())
+               != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(job.temporary);
+        fail(job, tr("cannot write %1: %2").arg(job.entry.output, reason));
+    } else {
+        m_converted.append({job.position, job.entry.input, job.entry.output});
+        emit fileFinished(job.position, true);
+    }
+    startMore();
+}
+
+void ConversionBatch::fail(const Job &job, const QString &reason)
+{
+    m_failed.append({job.position, job.entry.input, reason});
+    emit fileFinished(job.position, false);
+}
+
+void ConversionBatch::finishIfDone()
+{
+    if (!m_active || m_inStartMore || m_waiting || !m_running.empty() || m_next <= m_count)
+        return;
+    m_active = false;
+    emit finished();
+}

@@ -1,0 +1,68 @@
+#include "conversion/converterdeployment.h"
+
+#include "app/steperror.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+ConverterDeployment::ConverterDeployment() = default;
+
+ConverterDeployment::~ConverterDeployment()
+{
+    remove();
+}
+
+QString ConverterDeployment::findConverter()
+{
+    for (const char *name : {"magick", "convert"}) {
+        const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+        if (!path.isEmpty())
+            return path;
+    }
+    return QString();
+}
+
+void ConverterDeployment::deploy()
+{
+    remove();
+    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1String("/vitrello-XXXXXX"));
+    if (!folder->isValid())
+        throw StepError(QCoreApplication::translate("ConverterDeployment",
+                                                    "No private folder can be made in %1: %2")
+                            .arg(QDir::tempPath(), folder->errorString()));
+    QFile policy{QString::fromLatin1(PolicyResource)};
+    if (!policy.open(QIODevice::ReadOnly))
+        throw StepError(QCoreApplication::translate("ConverterDeployment", "The converter policy is missing: %1")
+                            .arg(policy.errorString()));
+    const QByteArray bytes = policy.readAll();
+    QFile target(folder->filePath(QStringLiteral("policy.xml")));
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.flush())
+        throw StepError(QCoreApplication::translate("ConverterDeployment", "%1 cannot be written: %2")
+                            .arg(target.fileName(), target.errorString()));
+    target.close();
+    m_folder = std::move(folder);
+}
+
+void ConverterDeployment::remove()
+{
+    if (m_folder) {
+        m_folder->remove();
+        m_folder.reset();
+    }
+}
+
+QString ConverterDeployment::policyFolder() const
+{
+    return m_folder ? m_folder->path() : QString();
+}
+
+QProcessEnvironment ConverterDeployment::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (m_folder)
+        environment.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), m_folder->path());
+    return environment;
+}

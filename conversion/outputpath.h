@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Where the results of a run go: into the folder typed in the output-folder box (the first
+// save option), or beside each original file (the second).
+struct Destination
+{
+    bool intoFolder = true;   // "Save results to this folder:"
+    bool besideInput = false; // "Save results in folder of original file"
+    QString folder;           // the output-folder box, with or without a trailing "/"
+};
+
+// Tells whether two paths name one file.
+using SameFileTest = std::function<bool(const QString &, const QString &)>;
+
+// True when both paths exist and are one file on disk: the same device and inode, links
+// followed. A link, a hard link or a ".." path to a file is the same file as the file itself.
+bool IsSameFile(const QString &first, const QString &second);
+
+// The output path of one input under the destination rules:
+// - into the folder: the folder, "/", the input's file name; beside the input: the input's
+//   folder and its file name. When neither save option is chosen, the folder box decides (the
+//   run has checked that it names a folder). Doubled "/" are collapsed.
+// - When that path is the input itself (equal text after normalising, or the same file by
+//   sameFile), "_tr" goes before the extension: "logo.png" gives "logo_tr.png".
+// - The extension is taken from the file name alone; a name without one ("photo", ".hidden")
+//   keeps none and gets "_tr" at its end.
+// Returns empty text when even the "_tr" name would be the input itself (a link from the
+// "_tr" name to the input, for instance): such an input gets no output at all.
+QString OutputPathFor(const QString &input, const Destination &destination,
+                      const SameFileTest &sameFile = IsSameFile);
