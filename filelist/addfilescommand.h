@@ -4,13 +4,18 @@
 
 class Form1;
 
-// "Add Image File(s)" and files or folders dropped on the list.
+// "Add Image File(s)", and files or folders dropped on the list from other programs.
 class AddFilesCommand
 {
 public:
+    static constexpr char kLocation[] = "in Glassmere2021/08/31.Form1.PushButton2_Click ";
+
     explicit AddFilesCommand(Form1 &form);
 
+    // Lets the user pick any number of pictures and adds them in the order picked.
     void PushButton2_Click();
+    // Adds each dropped file as it is and every file of each dropped folder tree, in the
+    // dropped order; a path that is neither a file nor a folder is passed over.
     void dropPaths(const QStringList &paths);
 
 private:

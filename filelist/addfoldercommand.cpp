@@ -1,6 +1,12 @@
 #include "filelist/addfoldercommand.h"
 
+#include "app/appinfo.h"
+#include "app/dialogs.h"
 #include "app/form1.h"
+#include "app/settings.h"
+#include "app/stepguard.h"
+#include "filelist/addfoldertreefiles.h"
+#include "fsutil/addfolder.h"
 
 AddFolderCommand::AddFolderCommand(Form1 &form)
     : m_form(form)
@@ -9,4 +15,38 @@ AddFolderCommand::AddFolderCommand(Form1 &form)
 
 void AddFolderCommand::PushButton3_Click()
 {
+    Dialogs &dialogs = m_form.dialogs();
+    StepGuard guard(dialogs, &m_form, QLatin1String(kLocation));
+    const QString extensionKey = QLatin1String(Settings::Key::Extension);
+    const QString lastFolderKey = QLatin1String(Settings::Key::LastFolder);
+
+    QString answer;
+    guard.run(100, [&] {
+        const QString previous = Settings::ReadSetting(extensionKey, QLatin1String(Settings::Default::Extension));
+        answer = dialogs.getText(&m_form, AppInfo::applicationTitle(),
+                                 QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all "
+                                                "txt files, doc for all doc files, etc.)"),
+                                 previous);
+        if (!answer.isEmpty())
+            Settings::WriteSetting(extensionKey, answer);
+    });
+    if (guard.test(102, [&] { return answer.isEmpty(); }))
+        return;
+    guard.run(104, [&] { Settings::WriteSetting(extensionKey, answer); });
+
+    QString folder;
+    guard.run(106, [&] {
+        const QString initial = Settings::ReadSetting(lastFolderKey, QLatin1String(Settings::Default::LastFolder));
+        folder = BrowseForFolder(dialogs, &m_form, QStringLiteral("Please select folder:"), initial);
+    });
+    if (guard.test(108, [&] { return folder.isEmpty(); }))
+        return;
+    QString chosen;
+    guard.run(110, [&] { chosen = folder; });
+    guard.run(112, [&] { Settings::WriteSetting(lastFolderKey, chosen); });
+
+    guard.run(118, [&] { m_form.setMousePointer(Form1::BusyPointer); });
+    // The answer is used as typed: "*" gives "*.*" (every file), "png" gives "*.png".
+    AddFolderTreeFiles(m_form, guard, folder, QLatin1String("*.") + answer);
+    guard.run(142, [&] { m_form.setMousePointer(Form1::DefaultPointer); });
 }

@@ -1,8 +1,33 @@
 #include "filelist/filelistview.h"
 
+#include "app/appinfo.h"
+#include "app/cursorfile.h"
 #include "filelist/filelistmodel.h"
 
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+bool hasLocalFiles(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+} // namespace
 
 FileListView::FileListView(QWidget *parent)
     : QTreeView(parent)
@@ -20,11 +45,28 @@ FileListView::FileListView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
+
+    // Entries are never dragged out to other programs; files from them may be dropped in.
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setDragEnabled(false);
+    setDropIndicatorShown(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+
+    // Every move over the list counts for the window's pointer feedback.
+    viewport()->setMouseTracking(true);
+    header()->setMouseTracking(true);
+    header()->installEventFilter(this);
 }
 
 void FileListView::AddFileToList(const QString &path)
 {
     m_model->append(path);
+}
+
+void FileListView::AddFilesToList(const QStringList &paths)
+{
+    m_model->append(paths);
 }
 
 bool FileListView::FileListContains(const QString &text) const
@@ -57,4 +99,134 @@ int FileListView::count() const
 QString FileListView::itemText(int position) const
 {
     return m_model->textAt(position - 1);
+}
+
+void FileListView::mousePressEvent(QMouseEvent *event)
+{
+    m_dragging = true;
+    QTreeView::mousePressEvent(event);
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (!pressed.isValid())
+        return; // empty space: the entry picked up last time (if any) keeps moving
+    // A press on an entry selects it and picks it up.
+    if (!selectionModel()->isSelected(pressed))
+        selectionModel()->setCurrentIndex(pressed, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_dragged = pressed;
+    // The drag pointer is read afresh at every pick-up; without the file the usual pointer
+    // stays and dragging works all the same.
+    QCursor dragPointer;
+    if (CursorFile::load(AppInfo::applicationFolder() + QLatin1String("/drag.ico"), &dragPointer))
+        viewport()->setCursor(dragPointer);
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMovedOver();
+    if (!m_dragging) {
+        QTreeView::mouseMoveEvent(event);
+        return;
+    }
+    // While a button is down the pointer carries the picked-up text; the view's own drag
+    // selection stays out of it.
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (!m_dragged.isValid() || !under.isValid())
+        return;
+    if (m_model->textAt(m_dragged.row()) == m_model->textAt(under.row()))
+        return; // the same entry, or another entry with the same path
+    exchangeWith(under, qRound(event->position().y()));
+}
+
+void FileListView::exchangeWith(const QModelIndex &under, int pointerY)
+{
+    const int from = m_dragged.row();
+    const int to = under.row();
+    const QString moving = m_model->textAt(from);
+    m_model->setTextAt(from, m_model->textAt(to));
+    m_model->setTextAt(to, moving);
+    setCurrentIndex(under);
+    m_dragged = under;
+
+    // Near the top or bottom edge of the list, bring the next entry in the direction of the
+    // move into view so the text can be carried on past the visible part.
+    const int margin = qMax(1, rowHeight(under));
+    if (pointerY < margin && to > 0)
+        scrollTo(m_model->index(to - 1));
+    else if (pointerY >= viewport()->height() - margin && to + 1 < m_model->rowCount())
+        scrollTo(m_model->index(to + 1));
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_dragging = false;
+    viewport()->unsetCursor();
+    QTreeView::mouseReleaseEvent(event);
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // On an entry or on empty space alike, the selected entry goes.
+    RemoveSelectedFile();
+    event->accept();
+}
+
+void FileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        RemoveSelectedFile();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void FileListView::acceptFileDrag(QDropEvent *event)
+{
+    if (!hasLocalFiles(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    // The list only reads the paths, so it asks for a copy: a source must never take the
+    // drop for a move and remove its files.
+    if (event->possibleActions() & Qt::CopyAction) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->acceptProposedAction();
+    }
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptFileDrag(event);
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    acceptFileDrag(event);
+}
+
+void FileListView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    event->accept();
+}
+
+void FileListView::dropEvent(QDropEvent *event)
+{
+    acceptFileDrag(event);
+    if (!event->isAccepted())
+        return;
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    // Adding a folder tree can take a while; let the drop finish first.
+    QMetaObject::invokeMethod(
+        this, [this, paths] { emit pathsDropped(paths); }, Qt::QueuedConnection);
+}
+
+bool FileListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header() && event->type() == QEvent::MouseMove)
+        emit mouseMovedOver();
+    return QTreeView::eventFilter(watched, event);
 }

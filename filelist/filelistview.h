@@ -1,12 +1,20 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QString>
+#include <QStringList>
 #include <QTreeView>
 #include <functional>
 
 class FileListModel;
 
 // ListView1: the list of image files, one column, items that hold only the path text.
+//
+// Entries are reordered by dragging inside the list: pressing on an entry picks it up, and as
+// the pointer passes over another entry the two entries exchange their texts, so the picked-up
+// text travels with the pointer. Nothing is ever dragged out of the list. Double-click and the
+// Delete key remove the selected entry. Local files and folders dropped from other programs
+// are handed on through pathsDropped.
 class FileListView : public QTreeView
 {
     Q_OBJECT
@@ -18,6 +26,8 @@ public:
 
     // Appends an item with exactly this text; checks nothing.
     void AddFileToList(const QString &path);
+    // Appends one item per text, in order, in a single step.
+    void AddFilesToList(const QStringList &paths);
     // True when an item's text equals the given text exactly (case-sensitive).
     bool FileListContains(const QString &text) const;
     // Removes the selected item unless the window is busy.
@@ -33,13 +43,38 @@ public:
     void setBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
     bool isBusy() const { return m_isBusy && m_isBusy(); }
 
+    // The in-list drag: whether a mouse button is down on the list, and the 1-based position
+    // of the entry that moves with the pointer (0 when there is none or it was removed).
+    bool isDragging() const { return m_dragging; }
+    int draggedPosition() const { return m_dragged.isValid() ? m_dragged.row() + 1 : 0; }
+
 signals:
-    // Local paths dropped on the list from another program, in the dropped order.
+    // Local paths dropped on the list from another program, in the dropped order. Sent just
+    // after the drop has been accepted, so the program the paths came from is not kept
+    // waiting while they are added.
     void pathsDropped(const QStringList &paths);
     // The mouse moved over the list (for the window's pointer feedback).
     void mouseMovedOver();
 
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void exchangeWith(const QModelIndex &under, int pointerY);
+    void acceptFileDrag(QDropEvent *event);
+
     FileListModel *m_model;
     std::function<bool()> m_isBusy;
+    bool m_dragging = false;
+    // Follows its entry when entries above it go, and becomes invalid when the entry goes.
+    QPersistentModelIndex m_dragged;
 };

@@ -1,6 +1,186 @@
 #include "fsutil/addfolder.h"
 
 #include "app/dialogs.h"
+#include "app/stepguard.h"
+#include "fsutil/paths.h"
+#include "fsutil/walkcontext.h"
+#include "fsutil/wildcardmatcher.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+
+const char kWalkLocation[] = "in Tandemis2021/08/31.AddFolder.GetSubDirectories2016 ";
+
+// The system's limits: a path must fit in PATH_MAX bytes with its terminating NUL, a name in
+// NAME_MAX bytes.
+constexpr qsizetype kMaxPathBytes = 4096;
+constexpr qsizetype kMaxNameBytes = 255;
+
+enum class NameCheck { Fine, Unsafe, Undecodable };
+
+// Decodes a name as UTF-8 and looks for control characters on the way.
+NameCheck checkName(QByteArrayView name)
+{
+    const auto *p = reinterpret_cast<const uchar *>(name.data());
+    const uchar *const end = p + name.size();
+    NameCheck result = NameCheck::Fine;
+    while (p < end) {
+        const uchar c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7f)
+                result = NameCheck::Unsafe;
+            ++p;
+            continue;
+        }
+        int extra;
+        char32_t code;
+        char32_t smallest;
+        if ((c & 0xe0) == 0xc0) {
+            extra = 1;
+            code = c & 0x1f;
+            smallest = 0x80;
+        } else if ((c & 0xf0) == 0xe0) {
+            extra = 2;
+            code = c & 0x0f;
+            smallest = 0x800;
+        } else if ((c & 0xf8) == 0xf0) {
+            extra = 3;
+            code = c & 0x07;
+            smallest = 0x10000;
+        } else {
+            return NameCheck::Undecodable;
+        }
+        if (end - p <= extra)
+            return NameCheck::Undecodable;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xc0) != 0x80)
+                return NameCheck::Undecodable;
+            code = (code << 6) | (p[k] & 0x3f);
+        }
+        // Overlong forms, UTF-16 surrogates and values past Unicode do not decode either.
+        if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return NameCheck::Undecodable;
+        if (code <= 0x9f)
+            result = NameCheck::Unsafe;
+        p += extra + 1;
+    }
+    return result;
+}
+
+class DirHandle
+{
+public:
+    explicit DirHandle(const QByteArray &path) : m_dir(::opendir(path.constData())) {}
+    ~DirHandle()
+    {
+        if (m_dir)
+            ::closedir(m_dir);
+    }
+    DirHandle(const DirHandle &) = delete;
+    DirHandle &operator=(const DirHandle &) = delete;
+
+    DIR *get() const { return m_dir; }
+
+private:
+    DIR *m_dir;
+};
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Whether a directory entry is a folder, following a link to see what it points at. For a
+// link, *target receives the folder it leads to.
+bool isSubFolder(int dirFd, const dirent *entry, bool *isLink, struct stat *target)
+{
+    *isLink = false;
+    switch (entry->d_type) {
+    case DT_DIR:
+        return true;
+    case DT_LNK:
+        *isLink = true;
+        return ::fstatat(dirFd, entry->d_name, target, 0) == 0 && S_ISDIR(target->st_mode);
+    case DT_UNKNOWN: {
+        // Some file systems do not say; ask them.
+        struct stat own;
+        if (::fstatat(dirFd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        if (S_ISDIR(own.st_mode))
+            return true;
+        if (!S_ISLNK(own.st_mode))
+            return false;
+        *isLink = true;
+        return ::fstatat(dirFd, entry->d_name, target, 0) == 0 && S_ISDIR(target->st_mode);
+    }
+    default:
+        return false;
+    }
+}
+
+// True when the folder that a link points at is the folder holding the link or any folder
+// above it on the path the walk came along. Walking such a link would reach the link again
+// and again; two of them in one folder would make the list grow without end.
+bool leadsBackUp(const QByteArray &folder, const struct stat &target)
+{
+    QByteArray path = folder;
+    for (;;) {
+        while (path.size() > 1 && path.endsWith('/'))
+            path.chop(1);
+        struct stat info;
+        if (::stat(path.constData(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino)
+            return true;
+        const qsizetype slash = path.lastIndexOf('/');
+        if (path == "/" || slash < 0)
+            return false;
+        path.truncate(slash == 0 ? 1 : slash);
+    }
+}
+
+// Appends folder + name + "/" to found for every sub-folder that may be walked. Returns 0, or
+// the error that ended the listing early.
+int collectSubFolders(DIR *dir, const QString &folder, const QByteArray &nativeFolder, QStringList &found,
+                      WalkContext &context)
+{
+    const int fd = ::dirfd(dir);
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            return errno;
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        bool isLink = false;
+        struct stat target;
+        if (!isSubFolder(fd, entry, &isLink, &target))
+            continue;
+        const QByteArray name(entry->d_name);
+        context.yield();
+        if (context.stopped())
+            return 0;
+        if (name.size() > kMaxNameBytes || HasUnsafeChars(name))
+            continue;
+        if (isLink && leadsBackUp(nativeFolder, target))
+            continue;
+        found.append(folder + QString::fromUtf8(name) + QLatin1Char('/'));
+    }
+}
+
+QString listingError(const QString &folder, int error)
+{
+    return QCoreApplication::translate("AddFolder", "The folder %1 cannot be listed: %2")
+        .arg(folder, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
 
 QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, const QString &initialFolder)
 {
@@ -10,20 +190,91 @@ QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, 
     return folder;
 }
 
-#include "fsutil/paths.h"
+bool HasUnsafeChars(QByteArrayView name)
+{
+    return checkName(name) != NameCheck::Fine;
+}
 
-#include <QDir>
-#include <QStringList>
+void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context)
+{
+    StepGuard guard(context.dialogs(), context.owner(), QLatin1String(kWalkLocation));
+    QStringList found;
 
-// First version: a plain listing; the walk's own listing replaces it.
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        if (context.stopped())
+            return;
+        const QString folder = folders.at(i);
+        if (!IsFolder(folder))
+            continue;
+        const QByteArray native = QFile::encodeName(folder);
+        if (native.size() >= kMaxPathBytes)
+            continue;
+        const DirHandle dir(native);
+        int failure = dir.get() ? 0 : errno;
+        context.yield();
+        if (context.stopped())
+            return;
+        // Hidden folders are walked like any other: the system has no attribute that keeps a
+        // folder out of the walk.
+        if (dir.get())
+            failure = collectSubFolders(dir.get(), folder, native, found, context);
+        if (failure == EACCES || failure == ENOENT) {
+            // Not readable, or gone since it was found: it is no longer part of the list.
+            const qsizetype at = folders.indexOf(folder);
+            if (at >= 0) {
+                folders.removeAt(at);
+                if (at <= i)
+                    --i;
+            }
+        }
+    }
+
+    if (recurse && !found.isEmpty())
+        guard.run(150, [&] { GetSubDirectories2016(found, true, context); });
+
+    // A folder found below is kept when it is still a folder now; a folder that a deeper level
+    // dropped is missing from found already.
+    for (const QString &entry : std::as_const(found)) {
+        if (context.stopped())
+            return;
+        if (!guard.test(154, [&] { return IsFolder(entry); }))
+            continue;
+        context.yield();
+        guard.run(160, [&] { folders.append(entry); });
+    }
+}
+
 QStringList ListFilesInFolder(const QString &folder, const QString &pattern)
 {
-    QDir dir(folder);
-    const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
-    QStringList kept;
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    for (const QString &name : names)
-        if (IsExistingFile(base + name))
-            kept.append(name);
-    return kept;
+    const DirHandle dir(QFile::encodeName(base));
+    if (!dir.get())
+        throw StepError(listingError(folder, errno));
+    const int fd = ::dirfd(dir.get());
+    const WildcardMatcher matcher(pattern);
+
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent *entry = ::readdir(dir.get());
+        if (!entry) {
+            if (errno != 0)
+                throw StepError(listingError(folder, errno));
+            break;
+        }
+        if (entry->d_type == DT_DIR)
+            continue;
+        const QByteArrayView raw(entry->d_name, qsizetype(std::strlen(entry->d_name)));
+        if (checkName(raw) == NameCheck::Undecodable)
+            continue;
+        const QString name = QString::fromUtf8(raw);
+        if (!matcher.matches(name))
+            continue;
+        // The file must still be there, and be a file: not a folder, a pipe or a device.
+        struct stat info;
+        if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        names.append(name);
+    }
+    return names;
 }

@@ -1,16 +1,38 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 class Dialogs;
 class QWidget;
+class WalkContext;
 
 // A modal folder chooser owned by the given window, showing the title and offering folders
 // only; it opens on the initial folder when that exists. Returns the chosen path without a
 // trailing "/" (the root stays "/"), or empty text on cancel.
 QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, const QString &initialFolder);
 
+// Extends a folder list, whose entries each end with "/", with the folders below them: one
+// level when recurse is false, all levels when it is true. The result is breadth first: the
+// entries given, then every folder one level below them (parents in list order, each
+// parent's sub-folders in directory order), then the next level, and so on. A folder whose
+// content cannot be read (permission denied) or that has vanished is taken out of the list;
+// any other listing failure leaves it in, unlisted. Sub-folders are left out with
+// everything below them when their name cannot be shown safely (see HasUnsafeChars) or is
+// longer than the system allows, and so are links that lead back to a folder on their own
+// path, which would make the walk go round without end. Lets window events through as it
+// goes; ends early, with a partial list, once the context is stopped.
+void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context);
+
 // The names (without folder) of the files in one folder that match a wildcard pattern such
-// as "*.*" or "*.png", hidden files included, folders excluded, in directory-listing order.
+// as "*.*" or "*.png" (see WildcardMatcher), hidden files included, folders excluded, in
+// directory-listing order. Only regular files count (links followed). A name that is not
+// valid UTF-8 is left out: it could not be turned back into the same path. Throws StepError
+// when the folder cannot be listed.
 QStringList ListFilesInFolder(const QString &folder, const QString &pattern);
+
+// True for a file-system name (its raw bytes) that is not valid UTF-8 or that holds a control
+// character: below U+0020, or U+007F to U+009F. Such a name cannot be shown or typed back
+// faithfully. "?", the euro sign, dashes, quotes and every non-Latin letter are fine.
+bool HasUnsafeChars(QByteArrayView name);

@@ -1,0 +1,65 @@
+#include "filelist/addfoldertreefiles.h"
+
+#include "app/form1.h"
+#include "app/stepguard.h"
+#include "filelist/filelistview.h"
+#include "fsutil/addfolder.h"
+#include "fsutil/paths.h"
+#include "fsutil/walkcontext.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QStringList>
+
+namespace {
+
+// While the files are listed, the window gets its events at least this often. Letting them
+// through after every folder would repaint the growing list far more often than anyone sees.
+constexpr qint64 kListingPauseMs = 15;
+
+} // namespace
+
+bool AddFolderTreeFiles(Form1 &form, StepGuard &guard, const QString &folder, const QString &pattern)
+{
+    FileListView *list = form.listView();
+    WalkContext context(form.dialogs(), &form);
+    const QMetaObject::Connection closing =
+        QObject::connect(&form, &Form1::windowClosed, &form, [&context] { context.stop(); });
+    const auto disconnect = qScopeGuard([&closing] { QObject::disconnect(closing); });
+
+    QStringList folders;
+    guard.run(120, [&] { folders.append(folder + QLatin1Char('/')); });
+    guard.run(122, [&] { GetSubDirectories2016(folders, true, context); });
+
+    QElapsedTimer sincePause;
+    sincePause.start();
+    for (const QString &entry : std::as_const(folders)) {
+        if (context.stopped())
+            return false;
+        QString dir;
+        guard.run(126, [&] { dir = entry.left(entry.size() - 1); });
+        QStringList names;
+        guard.run(128, [&] { names = ListFilesInFolder(dir, pattern); });
+        // The files of one folder go into the list together.
+        QStringList items;
+        items.reserve(names.size());
+        for (const QString &name : std::as_const(names)) {
+            if (guard.test(132, [&] { return name.startsWith(QLatin1Char('~')); }))
+                continue;
+            QString path;
+            guard.run(134, [&] { path = dir + QLatin1Char('/') + name; });
+            // Hidden files (a leading dot) are added like any other: no attribute of a file
+            // keeps it out.
+            guard.run(138, [&] {
+                if (IsExistingFile(path))
+                    items.append(NormalizePath(path));
+            });
+        }
+        guard.run(138, [&] { list->AddFilesToList(items); });
+        if (sincePause.elapsed() >= kListingPauseMs) {
+            context.yield();
+            sincePause.restart();
+        }
+    }
+    return !context.stopped();
+}
