@@ -33,6 +33,9 @@ QString SampleFiles::folder()
 
 QString SampleFiles::sampleListText()
 {
+    // Without the folder there is simply nothing to record; the listing would call that a failure.
+    if (!IsFolder(folder()))
+        return QString();
     const QString prefix = folder() + QLatin1Char('/');
     QString text;
     for (const QString &name : ListFilesInFolder(folder(), QStringLiteral("*.*")))
@@ -53,10 +56,20 @@ void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs, QWidget 
     const QString stored = Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
                                                  QLatin1String(Settings::Default::SnapshotOnLoad));
     const QString text = TextScrambler::UnscrambleText(stored, key());
-    if (!text.isEmpty()) {
-        for (const QString &path : text.split(QLatin1Char('|'), Qt::KeepEmptyParts)) {
-            if (PathExists(path) && !list.FileListContains(path))
+    const QStringList pieces = text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'), Qt::KeepEmptyParts);
+    for (int first = 0; first < pieces.size(); ++first) {
+        // "|" may stand in a path here (the program's folder, a file name), so the pieces from
+        // this one on are tried together first, the longest run that names an existing file
+        // winning. Only files count: the part of a folder name before its "|" may well exist
+        // as a folder, and a folder is no sample.
+        for (int last = int(pieces.size()) - 1; last >= first; --last) {
+            const QString path = pieces.mid(first, last - first + 1).join(QLatin1Char('|'));
+            if (!IsExistingFile(path))
+                continue;
+            if (!list.FileListContains(path))
                 list.AddFileToList(path);
+            first = last;
+            break;
         }
     }
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
@@ -88,6 +89,7 @@ private slots:
     void noSampleFileRecordsAgainAtNextStart_data();
     void noSampleFileRecordsAgainAtNextStart();
     void duplicateTestIsCaseSensitive();
+    void barInPaths();
     void neverRecordedLoadsNothing();
     void answerOpensSampleFolder_data();
     void answerOpensSampleFolder();
@@ -169,6 +171,7 @@ void TestSampleFiles::noSampleFileRecordsAgainAtNextStart()
         Form1 form(dialogs);
         startUp(form);
         QCOMPARE(snapshot(), QString()); // written, and empty
+        QVERIFY(dialogs.messages().isEmpty());
         pressLoad(form);
         QCOMPARE(form.listView()->count(), 0);
         QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
@@ -199,6 +202,24 @@ void TestSampleFiles::duplicateTestIsCaseSensitive()
     form.listView()->AddFileToList(otherCase);
     pressLoad(form);
     QCOMPARE(items(form), QStringList({icon, otherCase, logo}));
+}
+
+void TestSampleFiles::barInPaths()
+{
+    // "|" joins the recorded paths but may also stand in them. The part of the program folder
+    // before the "|" exists too and must not be taken for a sample.
+    Sandbox sandbox;
+    QVERIFY(QFileInfo(sandbox.applicationFolder()).isDir());
+    AppInfo::setApplicationFolder(sandbox.makeFolder(QStringLiteral("app|old")));
+    for (const char *name : {"a.png", "b|c.png", "|"})
+        sandbox.writeFile(QStringLiteral("app|old/Samples/") + QLatin1String(name));
+    const QStringList expected = samplePaths();
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    startUp(form);
+    QVERIFY(QFile::remove(expected.at(1))); // a missing sample amid them is still skipped
+    pressLoad(form);
+    QCOMPARE(items(form), QStringList({expected.at(0), expected.at(2)}));
 }
 
 void TestSampleFiles::neverRecordedLoadsNothing()
