@@ -1,8 +1,15 @@
+#include "app/form1.h"
+#include "filelist/filelistview.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +79,7 @@ private slots:
     void drawnByTheScript();
     void eachConvertsCleanly_data();
     void eachConvertsCleanly();
+    void newUserConvertsTheSamples();
 };
 
 void TestShippedSamples::smallAndVaried()
@@ -147,5 +155,34 @@ void TestShippedSamples::eachConvertsCleanly()
     QVERIFY2(share >= minimumShare, qPrintable(QString::number(share)));
 }
 
-QTEST_GUILESS_MAIN(TestShippedSamples)
+void TestShippedSamples::newUserConvertsTheSamples()
+{
+    // A new user starts the program, presses "Load Sample/Example Files", answers No and
+    // presses "Start Converting" with every choice as it came: white goes transparent.
+    Sandbox sandbox;
+    const QString samples = sandbox.makeFolder(QStringLiteral("app/Samples"));
+    const QStringList names = shippedNames();
+    for (const QString &name : names)
+        QVERIFY(QFile::copy(sourceSamples() + QLatin1Char('/') + name, samples + QLatin1Char('/') + name));
+
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.setRandomDraw([] { return 1; });
+    form.Form_Load();
+    form.findChild<QPushButton *>(QStringLiteral("PushButton5"))->click();
+    QCOMPARE(form.listView()->count(), names.size());
+    QCOMPARE(form.text1()->text(), sandbox.desktopFolder() + QLatin1Char('/'));
+
+    form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
+    QCOMPARE(dialogs.messages(), QStringList({QStringLiteral("Done.")}));
+    for (const QString &name : names) {
+        const QString output = sandbox.desktopFolder() + QLatin1Char('/') + name;
+        QVERIFY2(QFileInfo::exists(output), qPrintable(output));
+        const double share = checkKeyedOut(samples + QLatin1Char('/') + name, output, 0xFFFFFF);
+        QVERIFY2(share >= 0, qPrintable(name));
+        QVERIFY2((share > 0.3) == name.contains(QLatin1String("white")), qPrintable(name));
+    }
+}
+
+QTEST_MAIN(TestShippedSamples)
 #include "tst_shippedsamples.moc"
