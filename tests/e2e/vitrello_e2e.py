@@ -8,6 +8,7 @@ CASE is one of:
   scenario   a user's whole session: samples, a file by the file dialog, a folder tree, the
              colour Magenta, a run; then a second session whose output folder is missing
   installed  `cmake --install` into a private prefix; the installed program and its desktop entry
+  screenshot not a test: saves a picture of the window with the samples listed (--output FILE)
 
 The program is driven only from outside, with mouse clicks on its controls and keys on its
 boxes and dialogs. Screenshots and the program's output are kept in DIR/CASE as artefacts."""
@@ -223,6 +224,7 @@ class Session:
         self.screenshot("samples-question")
         self.x.key("alt+n")
         self.x.wait_gone(question)
+        check(self.sandbox.opened() == [], "answering No opened %s" % self.sandbox.opened())
 
     def add_file_by_dialog(self, app, main, path):
         self.click(main, "PushButton2")
@@ -447,7 +449,22 @@ def case_installed(args):
               % (sum(len(f) for _, _, f in os.walk(prefix)), prefix, len(samples)))
 
 
-CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed}
+def case_screenshot(args):
+    """Not a test: the picture of the window for the README, with the samples in the list."""
+    with Session(args, "screenshot") as s:
+        app, main = s.start()
+        s.load_samples_answer_no(app, main)
+        s.choose_colour(main, "Magenta", 7)
+        s.x.mousemove(main, *control_centre("PushButton8"))
+        path = s.screenshot("window", main)
+        s.close_and_wait(app, main)
+        os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
+        shutil.copyfile(path, args.output)
+        print("screenshot: %s" % args.output)
+
+
+CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed,
+         "screenshot": case_screenshot}
 
 
 def main():
@@ -456,6 +473,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--build-dir")
+    parser.add_argument("--output", default="vitrello.png", help="where the screenshot case puts its picture")
     args = parser.parse_args()
 
     missing = require_tools("Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify")
@@ -466,7 +484,7 @@ def main():
         return SKIP
     try:
         CASES[args.case](args)
-    except (AssertionError, DriverError, subprocess.SubprocessError) as error:
+    except (AssertionError, DriverError, subprocess.SubprocessError, OSError) as error:
         print("FAIL (%s): %s" % (args.case, error))
         traceback.print_exc()
         print("artefacts: %s" % os.path.join(os.path.abspath(args.artefacts), args.case))

@@ -96,9 +96,23 @@ class Sandbox:
         self.desktop = os.path.join(self.home, "Desktop")
         self.runtime = os.path.join(self.root, "runtime")
         self.tmp = os.path.join(self.root, "tmp")
-        for folder in (self.home, self.config, self.desktop, self.runtime, self.tmp):
+        self.bin = os.path.join(self.root, "bin")
+        for folder in (self.home, self.config, self.desktop, self.runtime, self.tmp, self.bin):
             os.makedirs(folder)
         os.chmod(self.runtime, 0o700)
+        # The desktop's opener only writes down what it was asked to open.
+        self.opened_log = os.path.join(self.root, "opened.txt")
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w") as f:
+            f.write('#!/bin/sh\nprintf "%%s\\n" "$*" >> "%s"\n' % self.opened_log)
+        os.chmod(opener, 0o755)
+
+    def opened(self):
+        """What the program handed to the desktop's opener, one line per request."""
+        if not os.path.exists(self.opened_log):
+            return []
+        with open(self.opened_log, encoding="utf-8", errors="replace") as f:
+            return f.read().splitlines()
 
     @property
     def settings_file(self):
@@ -116,6 +130,7 @@ class Sandbox:
             "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
             "XDG_RUNTIME_DIR": self.runtime,
             "TMPDIR": self.tmp,
+            "PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
             "QT_QPA_PLATFORM": "xcb",
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
@@ -284,6 +299,9 @@ class X:
         """Clicks at (x, y) inside the window's client area."""
         self.xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
         self.xdotool("click", str(button))
+
+    def mousemove(self, window, x, y):
+        self.xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
 
     def double_click(self, window, x, y):
         self.xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
