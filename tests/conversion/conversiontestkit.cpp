@@ -1,0 +1,185 @@
+#include "conversiontestkit.h"
+
+#include "conversion/conversionrun.h"
+#include "filelist/filelistview.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRadioButton>
+#include <QLineEdit>
+#include <QStandardPaths>
+
+namespace ConversionTestKit {
+
+QString realConverter()
+{
+    static const QString converter = [] {
+        for (const char *name : {"magick", "convert"}) {
+            const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+            if (!path.isEmpty())
+                return path;
+        }
+        return QString();
+    }();
+    return converter;
+}
+
+bool drawImage(const QString &path, const QString &background, const QString &patch, const QString &formatName)
+{
+    // Drawn under a plain name in the same folder, then renamed, so any name works.
+    const QString format = QFileInfo(formatName.isEmpty() ? path : formatName).suffix();
+    const QString plain = QFileInfo(path).absolutePath() + QLatin1String("/drawing.") + format;
+    QProcess process;
+    process.start(realConverter(), {QStringLiteral("-size"), QStringLiteral("6x4"),
+                                    QStringLiteral("xc:") + background, QStringLiteral("-fill"), patch,
+                                    QStringLiteral("-draw"), QStringLiteral("rectangle 1,1 2,2"), plain});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+        qWarning("drawing %s failed: %s", qPrintable(path), process.readAllStandardError().constData());
+        return false;
+    }
+    if (plain == path)
+        return true;
+    QFile::remove(path);
+    return QFile::rename(plain, path);
+}
+
+QString transparencyFault(const QString &input, const QString &output)
+{
+    const QImage before = QImage(input).convertToFormat(QImage::Format_ARGB32);
+    const QImage after = QImage(output).convertToFormat(QImage::Format_ARGB32);
+    if (before.isNull())
+        return QStringLiteral("input unreadable");
+    if (after.isNull())
+        return QStringLiteral("output unreadable");
+    if (before.size() != after.size())
+        return QStringLiteral("sizes differ");
+    const QRgb target = before.pixel(0, 0); // the drawings are filled with the colour
+    int cleared = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            const QRgb was = before.pixel(x, y);
+            const QRgb now = after.pixel(x, y);
+            if (was == target) {
+                if (qAlpha(now) != 0)
+                    return QStringLiteral("pixel %1,%2 of the colour kept alpha %3").arg(x).arg(y).arg(qAlpha(now));
+                ++cleared;
+            } else if (now != was) {
+                return QStringLiteral("pixel %1,%2 changed from %3 to %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(was, 8, 16, QLatin1Char('0'))
+                    .arg(now, 8, 16, QLatin1Char('0'));
+            }
+        }
+    }
+    return cleared > 0 ? QString() : QStringLiteral("no pixel of the colour");
+}
+
+QString pixelDifference(const QString &first, const QString &second)
+{
+    const QImage a = QImage(first).convertToFormat(QImage::Format_ARGB32);
+    const QImage b = QImage(second).convertToFormat(QImage::Format_ARGB32);
+    if (a.isNull() || b.isNull())
+        return QStringLiteral("unreadable image");
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("pixel %1,%2 differs").arg(x).arg(y);
+    return QString();
+}
+
+QStringList entries(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
+    : m_name(name)
+    , m_old(qgetenv(name))
+    , m_wasSet(qEnvironmentVariableIsSet(name))
+{
+    qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_wasSet)
+        qputenv(m_name.constData(), m_old);
+    else
+        qunsetenv(m_name.constData());
+}
+
+namespace {
+
+QString writeScripts(const Sandbox &sandbox, const QByteArray &script)
+{
+    const QString folder = sandbox.makeFolder(QStringLiteral("standin"));
+    for (const char *name : {"magick", "convert"}) {
+        const QString path = sandbox.writeFile(QStringLiteral("standin/") + QLatin1String(name), script);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+    return folder;
+}
+
+} // namespace
+
+StandInConverter::StandInConverter(const Sandbox &sandbox, const QByteArray &script)
+    : m_folder(writeScripts(sandbox, script))
+    , m_path("PATH", QFile::encodeName(m_folder) + ':' + qgetenv("PATH"))
+{
+}
+
+RunWindow::RunWindow(const Sandbox &sandbox)
+    : form(dialogs)
+    , m_temp(sandbox.makeFolder(QStringLiteral("tmp")))
+    , m_tmpdir("TMPDIR", QFile::encodeName(m_temp))
+{
+    form.Form_Load();
+    form.conversionRun()->setParallelJobs(1);
+    dialogs.calls.clear();
+}
+
+RunWindow::~RunWindow() = default;
+
+void RunWindow::addFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        form.listView()->AddFileToList(path);
+}
+
+void RunWindow::saveBesideOriginals()
+{
+    form.option2()->click();
+}
+
+void RunWindow::saveInto(const QString &folder)
+{
+    form.option1()->click();
+    form.text1()->setText(folder);
+}
+
+void RunWindow::chooseColour(const QString &name)
+{
+    form.combo1()->setCurrentIndex(form.combo1()->findText(name));
+}
+
+void RunWindow::start()
+{
+    form.PushButton8_Click();
+}
+
+} // namespace ConversionTestKit

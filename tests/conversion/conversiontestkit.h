@@ -1,0 +1,92 @@
+#pragma once
+
+#include "app/form1.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// What the conversion tests share: images drawn by the real converter, pixel checks, a main
+// window with its run, stand-in converters and environment changes that undo themselves.
+namespace ConversionTestKit {
+
+// The real converter, looked up before any test changes the PATH.
+QString realConverter();
+
+// Draws a size-pixel image filled with background and a 2 x 2 patch of patch at (1, 1),
+// with the real converter, and saves it under any name (the format follows the extension of
+// formatName, default: the name's own).
+bool drawImage(const QString &path, const QString &background, const QString &patch = QStringLiteral("#123456"),
+               const QString &formatName = QString());
+
+// Empty when output is input (a drawing filled with the colour made transparent) with every
+// pixel of that colour transparent and every other pixel unchanged and opaque; otherwise what
+// is wrong.
+QString transparencyFault(const QString &input, const QString &output);
+
+// Empty when both images have the same size and the same pixels.
+QString pixelDifference(const QString &first, const QString &second);
+
+// The names in a folder (hidden ones too), sorted.
+QStringList entries(const QString &folder);
+QByteArray readBytes(const QString &path);
+
+// Sets an environment variable and puts the old value back at the end of the scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char *name, const QByteArray &value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    QByteArray m_name;
+    QByteArray m_old;
+    bool m_wasSet;
+};
+
+// A shell script that stands in for the converter: it is found on the PATH as "magick" and
+// "convert" before the real one. The script sees the converter's arguments: $3 is the input,
+// $5 the colour and $6 the output.
+class StandInConverter
+{
+public:
+    StandInConverter(const Sandbox &sandbox, const QByteArray &script);
+    QString folder() const { return m_folder; }
+
+private:
+    QString m_folder;
+    ScopedEnv m_path;
+};
+
+// The main window after its start-up, in a sandbox with its own temporary folder, and with
+// one converter at a time unless a test says otherwise.
+class RunWindow
+{
+public:
+    explicit RunWindow(const Sandbox &sandbox);
+    ~RunWindow();
+
+    ScriptedDialogs dialogs;
+    Form1 form;
+
+    void addFiles(const QStringList &paths);
+    void saveBesideOriginals();
+    void saveInto(const QString &folder);
+    void chooseColour(const QString &name);
+    // Presses "Start Converting" and returns when the handler has ended.
+    void start();
+    QStringList messages() const { return dialogs.messages(); }
+    // The sandbox's temporary folder (TMPDIR during the test).
+    QString tempFolder() const { return m_temp; }
+
+private:
+    QString m_temp;
+    ScopedEnv m_tmpdir;
+};
+
+} // namespace ConversionTestKit

@@ -1,0 +1,162 @@
+#include "conversion/converterarguments.h"
+#include "conversion/outputpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+// Compares texts only, as if no file existed.
+bool noFileIsAnother(const QString &, const QString &)
+{
+    return false;
+}
+
+} // namespace
+
+class TestOutputPath : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void byText_data();
+    void byText();
+    void byIdentity_data();
+    void byIdentity();
+    void arguments_data();
+    void arguments();
+};
+
+void TestOutputPath::byText_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("intoFolder");
+    QTest::addColumn<bool>("besideInput");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("folder with /") << "/pics/logo.png" << true << false << "/out/" << "/out/logo.png";
+    QTest::newRow("folder without /") << "/pics/logo.png" << true << false << "/out" << "/out/logo.png";
+    QTest::newRow("folder is the input's, with /") << "/pics/logo.png" << true << false << "/pics/"
+                                                   << "/pics/logo_tr.png";
+    QTest::newRow("folder is the input's, without /") << "/pics/logo.png" << true << false << "/pics"
+                                                      << "/pics/logo_tr.png";
+    // Three "/" in a row become two: as text this is not the input (the disk says otherwise).
+    QTest::newRow("folder typed with //") << "/pics/logo.png" << true << false << "/pics//" << "/pics//logo.png";
+    QTest::newRow("beside, folder ignored") << "/pics/logo.png" << false << true << "/out/" << "/pics/logo_tr.png";
+    QTest::newRow("beside, two dots") << "/pics/photo.final.gif" << false << true << "" << "/pics/photo.final_tr.gif";
+    QTest::newRow("beside, doubled leading /") << "//server/share/a.png" << false << true << ""
+                                               << "/server/share/a_tr.png";
+    QTest::newRow("upper-case extension kept") << "/p/A.PNG" << false << true << "" << "/p/A_tr.PNG";
+    QTest::newRow("dot in folder, none in name") << "/my.folder/photo" << false << true << ""
+                                                 << "/my.folder/photo_tr";
+    QTest::newRow("no extension into folder") << "/my.folder/photo" << true << false << "/out" << "/out/photo";
+    QTest::newRow("hidden name without extension") << "/p/.hidden" << false << true << "" << "/p/.hidden_tr";
+    QTest::newRow("name ends with a dot") << "/p/photo." << false << true << "" << "/p/photo_tr.";
+    QTest::newRow("bare relative name") << "logo.png" << false << true << "" << "logo_tr.png";
+    QTest::newRow("neither option: the folder box") << "/pics/logo.png" << false << false << "/out"
+                                                    << "/out/logo.png";
+    QTest::newRow("both options: the folder box") << "/pics/logo.png" << true << true << "/out" << "/out/logo.png";
+    QTest::newRow("odd characters stay") << "/a b/$(x) [1] %d.png" << false << true << ""
+                                         << "/a b/$(x) [1] %d_tr.png";
+    QTest::newRow("backslash is a character") << "/p/a\\b.png" << true << false << "/o\\" << "/o\\/a\\b.png";
+}
+
+void TestOutputPath::byText()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, intoFolder);
+    QFETCH(bool, besideInput);
+    QFETCH(QString, folder);
+    QFETCH(QString, output);
+    QCOMPARE(OutputPathFor(input, Destination{intoFolder, besideInput, folder}, noFileIsAnother), output);
+}
+
+// Paths that differ as text but lead to the input file still get "_tr"; a "_tr" name that is
+// itself the input gives no output at all.
+void TestOutputPath::byIdentity_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("intoFolder");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("output");
+
+    // Relative to the test folder; pics/logo.png is a file, link a link to pics, hard.png a
+    // hard link to pics/logo.png, and loop.png a link to loop_tr.png.
+    QTest::newRow("folder through a link") << "pics/logo.png" << true << "link" << "link/logo_tr.png";
+    QTest::newRow("folder typed with //") << "pics/logo.png" << true << "pics//" << "pics//logo_tr.png";
+    QTest::newRow("input through ..") << "pics/sub/../logo.png" << true << "pics" << "pics/logo_tr.png";
+    QTest::newRow("input is a link") << "link/logo.png" << true << "pics/" << "pics/logo_tr.png";
+    QTest::newRow("output name is a hard link") << "pics/logo.png" << true << "hard" << "hard/logo_tr.png";
+    QTest::newRow("other file of the same name") << "pics/logo.png" << true << "other" << "other/logo.png";
+    QTest::newRow("_tr name is the input itself") << "pics/loop.png" << false << "" << "";
+}
+
+void TestOutputPath::byIdentity()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, intoFolder);
+    QFETCH(QString, folder);
+    QFETCH(QString, output);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.path() + QLatin1Char('/');
+    QVERIFY(QDir(root).mkpath(QStringLiteral("pics/sub")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("hard")));
+    QVERIFY(QDir(root).mkpath(QStringLiteral("other")));
+    QFile logo(root + QLatin1String("pics/logo.png"));
+    QVERIFY(logo.open(QIODevice::WriteOnly));
+    logo.write("x");
+    logo.close();
+    QFile other(root + QLatin1String("other/logo.png"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+    QVERIFY(QFile::link(root + QLatin1String("pics"), root + QLatin1String("link")));
+    QCOMPARE(::link(QFile::encodeName(root + QLatin1String("pics/logo.png")).constData(),
+                    QFile::encodeName(root + QLatin1String("hard/logo.png")).constData()),
+             0);
+    QFile loopTarget(root + QLatin1String("pics/loop_tr.png"));
+    QVERIFY(loopTarget.open(QIODevice::WriteOnly));
+    loopTarget.close();
+    QVERIFY(QFile::link(QStringLiteral("loop_tr.png"), root + QLatin1String("pics/loop.png")));
+
+    const QString expected = output.isEmpty() ? QString() : root + output;
+    QCOMPARE(OutputPathFor(root + input, Destination{intoFolder, !intoFolder, root + folder}), expected);
+}
+
+void TestOutputPath::arguments_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("arguments");
+
+    const QString c = QStringLiteral("/usr/bin/convert");
+    const QString d = QStringLiteral("-define");
+    const QString l = QStringLiteral("filename:literal=true");
+    const QString t = QStringLiteral("-transparent");
+    const QString w = QStringLiteral("white");
+    QTest::newRow("plain") << "/p/a.png" << "/p/a_tr.png" << QStringList{c, d, l, "/p/a.png", t, w, "/p/a_tr.png"};
+    QTest::newRow("quotes, $, blanks, line break stay as they are")
+        << "/p/it's \"$(rm -rf x)\" `a`\nb.png" << "/o/%d [1].png"
+        << QStringList{c, d, l, "/p/it's \"$(rm -rf x)\" `a`\nb.png", t, w, "/o/%d [1].png"};
+    QTest::newRow("leading - is no option") << "-x.png" << "-x_tr.png" << QStringList{c, d, l, "./-x.png", t, w, "./-x_tr.png"};
+    QTest::newRow("leading @ is no file list") << "@list.png" << "@o.png" << QStringList{c, d, l, "./@list.png", t, w, "./@o.png"};
+    QTest::newRow("relative coder prefix") << "png:a.png" << ".vitrello-1.png"
+                                           << QStringList{c, d, l, "./png:a.png", t, w, "./.vitrello-1.png"};
+}
+
+void TestOutputPath::arguments()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(QStringList, arguments);
+    QCOMPARE(ConverterArguments(QStringLiteral("/usr/bin/convert"), input, QStringLiteral("white"), output), arguments);
+}
+
+QTEST_GUILESS_MAIN(TestOutputPath)
+#include "tst_outputpath.moc"
