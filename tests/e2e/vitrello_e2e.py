@@ -329,11 +329,22 @@ def make_inputs(root):
 
 
 def sample_files(program):
-    folder = os.path.join(os.path.dirname(os.path.abspath(program)), "Samples")
+    folder = os.path.join(os.path.dirname(os.path.realpath(program)), "Samples")
     if not os.path.isdir(folder):
         return []
     return sorted(os.path.join(folder, name) for name in os.listdir(folder)
                   if os.path.isfile(os.path.join(folder, name)))
+
+
+def recorded_samples(settings):
+    """The sample paths the program recorded in "Snapshot" (scrambled with its key)."""
+    key = b"mossgate"
+    plain = bytearray()
+    for i, ch in enumerate(settings.get("Snapshot", "")):
+        value = ord(ch) - key[i % len(key)]
+        plain.append(value + 255 if value <= 0 else value)
+    text = plain.decode("utf-8", errors="replace")
+    return text.split("|") if text else []
 
 
 def case_scenario(args):
@@ -372,11 +383,15 @@ def case_scenario(args):
         check(os.listdir(sb.tmp) == [], "left in the temporary folder: %s" % os.listdir(sb.tmp))
 
         settings = sb.read_settings()
-        expected = {"Combo1": "7", "Option1": "True", "Option2": "False",
-                    "Output Folder": sb.desktop + "/", "Extension": "png", "LastFolder": tree}
+        expected = {"Combo1": "7", "Output Folder": sb.desktop + "/", "Extension": "png",
+                    "LastFolder": tree}
         for key, value in expected.items():
             check(settings.get(key) == value, "setting %s is %r, expected %r" % (key, settings.get(key), value))
-        check(settings.get("Snapshot", "") != "" or not samples, "the sample files were not recorded")
+        # The save option was left as it came, so it is either not stored or stored as it shows.
+        check(settings.get("Option1") in (None, "True") and settings.get("Option2") in (None, "False"),
+              "save options stored as %r/%r" % (settings.get("Option1"), settings.get("Option2")))
+        check(sorted(recorded_samples(settings)) == samples,
+              "the recorded samples are %s, expected %s" % (recorded_samples(settings), samples))
         print("scenario: %d files converted, %d pixels made transparent, settings kept"
               % (len(inputs), cleared))
 
@@ -434,12 +449,16 @@ def case_installed(args):
 
         # The installed program, started through bin/, finds its samples and converts them.
         samples = sample_files(launcher)
+        check(samples, "no sample files were installed")
         app, main = s.start(launcher)
         s.load_samples_answer_no(app, main)
         s.choose_colour(main, "Magenta", 7)
         s.start_run_and_close_final_box(app, main, "done-box")
         s.screenshot("after-run", main)
         s.close_and_wait(app, main)
+        recorded = recorded_samples(s.sandbox.read_settings())
+        check(sorted(recorded) == samples,
+              "the installed program recorded the samples %s, expected %s" % (recorded, samples))
         outputs = sorted(os.listdir(s.sandbox.desktop))
         check(outputs == sorted(os.path.basename(p) for p in samples),
               "desktop folder holds %s after converting the installed samples %s" % (outputs, samples))
