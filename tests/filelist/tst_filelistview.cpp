@@ -1,0 +1,401 @@
+#include "app/form1.h"
+#include "filelist/filelistmodel.h"
+#include "filelist/filelistview.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+FileListView *listOf(Form1 &form)
+{
+    auto *list = form.findChild<FileListView *>(QStringLiteral("ListView1"));
+    if (!list)
+        qFatal("no ListView1");
+    return list;
+}
+
+QStringList texts(const FileListView *list)
+{
+    QStringList result;
+    for (int position = 1; position <= list->count(); ++position)
+        result << list->itemText(position);
+    return result;
+}
+
+void mouse(FileListView *list, QEvent::Type type, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget *viewport = list->viewport();
+    Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    if (type == QEvent::MouseMove && !list->isDragging())
+        held = Qt::NoButton;
+    QMouseEvent event(type, QPointF(at), QPointF(viewport->mapToGlobal(at)),
+                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+void key(FileListView *list, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, code, modifiers);
+    QApplication::sendEvent(list, &event);
+}
+
+QPoint centreOf(const FileListView *list, int position)
+{
+    return list->visualRect(list->model()->index(position - 1, 0)).center();
+}
+
+// A point on the list below the last entry.
+QPoint emptySpace(const FileListView *list)
+{
+    return QPoint(20, list->viewport()->height() - 3);
+}
+
+int selectedPosition(const FileListView *list)
+{
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    return selected.size() == 1 ? selected.first().row() + 1 : 0;
+}
+
+// The window, loaded and shown, with a list of the given entries.
+struct Window
+{
+    explicit Window(const QStringList &entries)
+        : form(dialogs)
+    {
+        form.Form_Load();
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form))
+            qFatal("window not shown");
+        list = listOf(form);
+        for (const QString &entry : entries)
+            list->AddFileToList(entry);
+    }
+
+    ScriptedDialogs dialogs;
+    Form1 form;
+    FileListView *list = nullptr;
+};
+
+QStringList numbered(int count)
+{
+    QStringList entries;
+    for (int i = 1; i <= count; ++i)
+        entries << QStringLiteral("/pictures/%1.png").arg(i, 3, 10, QLatin1Char('0'));
+    return entries;
+}
+
+} // namespace
+
+class TestFileListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addAndContains();
+    void removal_data();
+    void removal();
+    void removalOnEmptyList();
+    void clearList();
+    void exchange_data();
+    void exchange();
+    void autoScroll_data();
+    void autoScroll();
+    void dragPointer_data();
+    void dragPointer();
+};
+
+void TestFileListView::addAndContains()
+{
+    Sandbox sandbox;
+    Window window({});
+    FileListView *list = window.list;
+    QCOMPARE(list->count(), 0);
+    QVERIFY(!list->FileListContains(QStringLiteral("/a.png")));
+    list->AddFileToList(QStringLiteral("/b/Z.png"));
+    list->AddFileToList(QStringLiteral("//server/share/a.png"));
+    list->AddFileToList(QStringLiteral("/b/Z.png"));
+    list->AddFilesToList({QStringLiteral("/c.gif"), QStringLiteral("relative name")});
+    QCOMPARE(texts(list), (QStringList{"/b/Z.png", "//server/share/a.png", "/b/Z.png", "/c.gif", "relative name"}));
+    QVERIFY(list->FileListContains(QStringLiteral("/b/Z.png")));
+    QVERIFY(!list->FileListContains(QStringLiteral("/b/z.png")));
+    QVERIFY(!list->FileListContains(QStringLiteral("/b//Z.png")));
+    // Nothing is selected by adding, and no item has more than its text.
+    QCOMPARE(selectedPosition(list), 0);
+    QCOMPARE(list->model()->columnCount(), 1);
+    QVERIFY(!list->model()->index(0, 0).data(Qt::DecorationRole).isValid());
+}
+
+void TestFileListView::removal_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList all{"/a.png", "/b.png", "/c.png"};
+    const QStringList withoutB{"/a.png", "/c.png"};
+    QTest::newRow("Delete key") << "delete" << false << withoutB;
+    QTest::newRow("Shift+Delete") << "shift-delete" << false << withoutB;
+    QTest::newRow("double-click on the entry") << "double-click entry" << false << withoutB;
+    QTest::newRow("double-click on empty space") << "double-click space" << false << withoutB;
+    QTest::newRow("Backspace") << "backspace" << false << all;
+    QTest::newRow("letter key") << "letter" << false << all;
+    QTest::newRow("Delete key while busy") << "delete" << true << all;
+    QTest::newRow("double-click while busy") << "double-click entry" << true << all;
+}
+
+void TestFileListView::removal()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, busy);
+    QFETCH(QStringList, expected);
+
+    Sandbox sandbox;
+    Window window({"/a.png", "/b.png", "/c.png"});
+    FileListView *list = window.list;
+    mouse(list, QEvent::MouseButtonPress, centreOf(list, 2));
+    mouse(list, QEvent::MouseButtonRelease, centreOf(list, 2));
+    QCOMPARE(selectedPosition(list), 2);
+    if (busy)
+        window.form.setMousePointer(Form1::BusyPointer);
+
+    if (action == "delete")
+        key(list, Qt::Key_Delete);
+    else if (action == "shift-delete")
+        key(list, Qt::Key_Delete, Qt::ShiftModifier);
+    else if (action == "backspace")
+        key(list, Qt::Key_Backspace);
+    else if (action == "letter")
+        key(list, Qt::Key_X);
+    else if (action == "double-click entry")
+        mouse(list, QEvent::MouseButtonDblClick, centreOf(list, 2));
+    else if (action == "double-click space")
+        mouse(list, QEvent::MouseButtonDblClick, emptySpace(list));
+
+    QCOMPARE(texts(list), expected);
+    QVERIFY(window.dialogs.calls.isEmpty());
+}
+
+void TestFileListView::removalOnEmptyList()
+{
+    Sandbox sandbox;
+    Window window({});
+    key(window.list, Qt::Key_Delete);
+    mouse(window.list, QEvent::MouseButtonDblClick, emptySpace(window.list));
+    window.list->RemoveSelectedFile();
+    QCOMPARE(window.list->count(), 0);
+
+    // With entries but none selected, nothing goes either.
+    window.list->AddFileToList(QStringLiteral("/a.png"));
+    key(window.list, Qt::Key_Delete);
+    QCOMPARE(window.list->count(), 1);
+    QVERIFY(window.dialogs.calls.isEmpty());
+}
+
+void TestFileListView::clearList()
+{
+    Sandbox sandbox;
+    Window window({"/a.png", "/b.png"});
+    auto *clear = window.form.findChild<QPushButton *>(QStringLiteral("PushButton4"));
+    window.form.setMousePointer(Form1::BusyPointer);
+    clear->click();
+    QCOMPARE(window.list->count(), 2);
+    window.form.setMousePointer(Form1::DefaultPointer);
+    clear->click();
+    QCOMPARE(window.list->count(), 0);
+    clear->click();
+    QCOMPARE(window.list->count(), 0);
+    QVERIFY(window.dialogs.calls.isEmpty());
+}
+
+void TestFileListView::exchange_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("dragged");
+
+    // Steps: pN presses on entry N, p0 on empty space, mN moves over entry N, r releases,
+    // d presses Delete.
+    const QStringList five{"/1", "/2", "/3", "/4", "/5"};
+    QTest::newRow("2 over 5 in one move") << five << "p2 m5" << QStringList{"/1", "/5", "/3", "/4", "/2"} << 5 << 5;
+    QTest::newRow("2 down step by step") << five << "p2 m3 m4" << QStringList{"/1", "/3", "/4", "/2", "/5"} << 4
+                                         << 4;
+    QTest::newRow("4 up and back") << five << "p4 m2 m3" << QStringList{"/1", "/3", "/4", "/2", "/5"} << 3 << 3;
+    QTest::newRow("over itself") << five << "p3 m3" << five << 3 << 3;
+    QTest::newRow("equal texts") << QStringList{"/1", "/x", "/3", "/4", "/x"} << "p2 m5 m5"
+                                 << QStringList{"/1", "/x", "/3", "/4", "/x"} << 2 << 2;
+    QTest::newRow("equal texts passed on the way") << QStringList{"/1", "/x", "/x", "/4", "/5"} << "p2 m3 m4"
+                                                   << QStringList{"/1", "/4", "/x", "/x", "/5"} << 4 << 4;
+    QTest::newRow("no button held") << five << "p2 r m5" << five << 2 << 2;
+    QTest::newRow("press on empty space carries the last entry") << five << "p2 r p0 m4"
+                                                                 << QStringList{"/1", "/4", "/3", "/2", "/5"} << 4
+                                                                 << 4;
+    // Removing the selected entry selects the one that takes its place; the removed entry
+    // itself is gone from the drag.
+    QTest::newRow("removed entry no longer moves") << five << "p2 r d p0 m1 m4"
+                                                   << QStringList{"/1", "/3", "/4", "/5"} << 2 << 0;
+    QTest::newRow("right button drags too") << five << "P2 m1" << QStringList{"/2", "/1", "/3", "/4", "/5"} << 1
+                                            << 1;
+}
+
+void TestFileListView::exchange()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, steps);
+    QFETCH(QStringList, expected);
+    QFETCH(int, selected);
+    QFETCH(int, dragged);
+
+    Sandbox sandbox;
+    Window window(entries);
+    FileListView *list = window.list;
+    QVERIFY(!list->indexAt(emptySpace(list)).isValid());
+    QPoint last;
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        const int position = step.mid(1).toInt();
+        const QPoint at = position > 0 ? centreOf(list, position) : emptySpace(list);
+        switch (step.at(0).toLatin1()) {
+        case 'p':
+            mouse(list, QEvent::MouseButtonPress, at);
+            QVERIFY(list->isDragging());
+            break;
+        case 'P':
+            mouse(list, QEvent::MouseButtonPress, at, Qt::RightButton);
+            break;
+        case 'm':
+            mouse(list, QEvent::MouseMove, at);
+            break;
+        case 'r':
+            mouse(list, QEvent::MouseButtonRelease, last);
+            QVERIFY(!list->isDragging());
+            break;
+        case 'd':
+            key(list, Qt::Key_Delete);
+            break;
+        }
+        if (position > 0)
+            last = at;
+    }
+    QCOMPARE(texts(list), expected);
+    QCOMPARE(selectedPosition(list), selected);
+    QCOMPARE(list->draggedPosition(), dragged);
+    mouse(list, QEvent::MouseButtonRelease, last);
+    QVERIFY(!list->isDragging());
+}
+
+void TestFileListView::autoScroll_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("scroll"); // -1 up, 0 none, 1 down
+
+    QTest::newRow("top margin") << "top" << -1;
+    QTest::newRow("bottom margin") << "bottom" << 1;
+    QTest::newRow("middle") << "middle" << 0;
+    QTest::newRow("top margin, first entry") << "first" << 0;
+    QTest::newRow("bottom margin, last entry") << "last" << 0;
+    QTest::newRow("top margin, same text") << "same" << 0;
+}
+
+void TestFileListView::autoScroll()
+{
+    QFETCH(QString, where);
+    QFETCH(int, scroll);
+
+    Sandbox sandbox;
+    QStringList entries = numbered(200);
+    Window window(entries);
+    FileListView *list = window.list;
+    QAbstractItemModel *model = list->model();
+    const int rows = list->viewport()->height() / list->visualRect(model->index(0, 0)).height();
+    QVERIFY(rows >= 4);
+
+    // Start with entry 101 at the top (or the list's first or last page), and pick up an
+    // entry in the middle of the visible part.
+    if (where == "last")
+        list->scrollToBottom();
+    else
+        list->scrollTo(model->index(where == "first" ? 0 : 100, 0), QAbstractItemView::PositionAtTop);
+    const int height = list->viewport()->height();
+    const int topRow = list->indexAt(QPoint(5, 1)).row();
+    const int bottomRow = where == "last" ? 199 : list->indexAt(QPoint(5, height - 2)).row();
+    QVERIFY(topRow >= 0);
+    QVERIFY(bottomRow > topRow + 2);
+    const int picked = topRow + 2;
+    if (where == "same")
+        list->fileModel()->setTextAt(topRow, list->fileModel()->textAt(picked));
+    mouse(list, QEvent::MouseButtonPress, list->visualRect(model->index(picked, 0)).center());
+
+    int target = topRow + 1;
+    QPoint at = list->visualRect(model->index(target, 0)).center();
+    if (where == "top" || where == "first" || where == "same") {
+        target = topRow;
+        at = QPoint(5, 1);
+    } else if (where == "bottom" || where == "last") {
+        target = bottomRow;
+        at = QPoint(5, qMin(height - 2, list->visualRect(model->index(bottomRow, 0)).bottom() - 1));
+        QVERIFY(at.y() >= height - list->visualRect(model->index(bottomRow, 0)).height());
+    }
+    QCOMPARE(list->indexAt(at).row(), target);
+    const int scrollBefore = list->verticalScrollBar()->value();
+    mouse(list, QEvent::MouseMove, at);
+    mouse(list, QEvent::MouseButtonRelease, at);
+
+    if (where != "same")
+        QCOMPARE(list->fileModel()->textAt(target), entries.at(picked));
+    const int scrollAfter = list->verticalScrollBar()->value();
+    if (scroll == 0) {
+        QCOMPARE(scrollAfter, scrollBefore);
+    } else {
+        QCOMPARE(scrollAfter < scrollBefore ? -1 : scrollAfter > scrollBefore ? 1 : 0, scroll);
+        // The entry beyond the moved one has come into full view.
+        const QRect beyond = list->visualRect(model->index(target + scroll, 0));
+        QVERIFY(list->viewport()->rect().contains(beyond));
+    }
+}
+
+void TestFileListView::dragPointer_data()
+{
+    QTest::addColumn<bool>("withIcon");
+    QTest::newRow("drag.ico in the program's folder") << true;
+    QTest::newRow("no drag.ico") << false;
+}
+
+void TestFileListView::dragPointer()
+{
+    QFETCH(bool, withIcon);
+    Sandbox sandbox;
+    if (withIcon)
+        QVERIFY(QFile::copy(qEnvironmentVariable("VITRELLO_SOURCE_DIR") + "/resources/appfiles/drag.ico",
+                            sandbox.applicationFolder() + "/drag.ico"));
+    Window window({"/1", "/2", "/3"});
+    FileListView *list = window.list;
+    QWidget *viewport = list->viewport();
+
+    mouse(list, QEvent::MouseButtonPress, centreOf(list, 1));
+    QCOMPARE(viewport->testAttribute(Qt::WA_SetCursor), withIcon);
+    if (withIcon)
+        QCOMPARE(viewport->cursor().shape(), Qt::BitmapCursor);
+    mouse(list, QEvent::MouseMove, centreOf(list, 3));
+    QCOMPARE(texts(list), (QStringList{"/3", "/2", "/1"}));
+    mouse(list, QEvent::MouseButtonRelease, centreOf(list, 3));
+    // Back to the window's own pointer.
+    QVERIFY(!viewport->testAttribute(Qt::WA_SetCursor));
+
+    // The file is read at every pick-up: once it is gone, the next one shows no drag pointer.
+    QFile::remove(sandbox.applicationFolder() + "/drag.ico");
+    mouse(list, QEvent::MouseButtonPress, centreOf(list, 2));
+    QVERIFY(!viewport->testAttribute(Qt::WA_SetCursor));
+    mouse(list, QEvent::MouseButtonRelease, centreOf(list, 2));
+
+    // Entries never leave the list as dragged data.
+    QVERIFY(!list->dragEnabled());
+}
+
+QTEST_MAIN(TestFileListView)
+#include "tst_filelistview.moc"
