@@ -177,29 +177,33 @@ class Session:
         log = os.path.join(self.artefacts, "program-%d.log" % (len(self.apps) + 1))
         app = App(program or self.program, self.sandbox.environment(self.server.display), log)
         self.apps.append(app)
-        main = self.x.wait_window(MAIN_TITLE, pid=app.pid, timeout=60)
-        self.raise_on_error_box(app)
+        main = self.wait_for(app, MAIN_TITLE, "normal", timeout=60)
         return app, main
 
     def raise_on_error_box(self, app):
-        if self.x.find_windows(ERROR_TITLE, pid=app.pid):
+        if self.x.find_windows(ERROR_TITLE, pid=app.pid, kind="dialog"):
             self.screenshot("application-error")
             raise DriverError("the program showed an \"Application Error\" box (see the screenshot)")
 
-    def wait_box(self, app, main, title=MAIN_TITLE, timeout=60):
-        """Waits for a box or dialog of the program other than its main window. An
-        "Application Error" box instead ends the test."""
+    def wait_for(self, app, title, kind, timeout):
+        """Waits for a window of the program; ends the test if the program ends or shows an
+        "Application Error" box instead."""
         def found():
             if not app.running():
                 raise DriverError("the program ended unexpectedly (exit code %s)" % app.process.poll())
             self.raise_on_error_box(app)
-            ids = [w for w in self.x.find_windows(title, pid=app.pid) if w != main]
+            ids = self.x.find_windows(title, pid=app.pid, kind=kind)
             return ids[0] if ids else None
-        window = wait_until(found, timeout, "a window titled /%s/" % title)
+        return wait_until(found, timeout, "a window titled /%s/" % title)
+
+    def wait_box(self, app, main, title=MAIN_TITLE, timeout=60):
+        """Waits for a box or dialog of the program and gives it the keyboard."""
+        window = self.wait_for(app, title, "dialog", timeout)
         self.x.focus(window)
         return window
 
     def click(self, main, control):
+        self.x.focus(main)
         self.x.click(main, *control_centre(control))
 
     def close_and_wait(self, app, main):

@@ -238,14 +238,28 @@ class X:
     def window_name(self, window):
         return self.xdotool("getwindowname", str(window), check=False).rstrip("\n")
 
-    def find_windows(self, title_pattern, pid=None):
-        regex = re.compile(title_pattern)
-        return [w for w in self.visible_windows(pid) if regex.search(self.window_name(w))]
+    def window_kind(self, window):
+        """"popup" for menus, drop-down lists and tool tips (which Qt also titles with the
+        program's name), "dialog" for boxes and dialogs, "normal" for a main window."""
+        info = self.run("xwininfo", "-id", str(window), check=False)
+        if re.search(r"Override Redirect State:\s+yes", info):
+            return "popup"
+        props = self.run("xprop", "-id", str(window), "_NET_WM_WINDOW_TYPE", "WM_TRANSIENT_FOR",
+                         check=False)
+        if "_NET_WM_WINDOW_TYPE_DIALOG" in props or "WM_TRANSIENT_FOR(WINDOW)" in props:
+            return "dialog"
+        return "normal"
 
-    def wait_window(self, title_pattern, pid=None, exclude=(), timeout=60):
+    def find_windows(self, title_pattern, pid=None, kind=None):
+        """Visible windows whose title matches, of process `pid` and of `kind` if given."""
+        regex = re.compile(title_pattern)
+        return [w for w in self.visible_windows(pid) if regex.search(self.window_name(w))
+                and (kind is None or self.window_kind(w) == kind)]
+
+    def wait_window(self, title_pattern, pid=None, kind=None, exclude=(), timeout=60):
         """Waits for a visible window whose title matches and that is not in `exclude`."""
         def found():
-            ids = [w for w in self.find_windows(title_pattern, pid) if w not in exclude]
+            ids = [w for w in self.find_windows(title_pattern, pid, kind) if w not in exclude]
             return ids[0] if ids else None
         return wait_until(found, timeout, "a window titled /%s/" % title_pattern)
 
