@@ -48,12 +48,12 @@ QString fileKey(const QString &path)
     return canonical.isEmpty() ? placeKey(path) : canonical;
 }
 
-// The extension of the temporary file, which tells the converter the format to write: the
-// output's own when it is a plain word; otherwise none, and the converter keeps the input's
-// format.
-QString temporarySuffix(const QString &output)
+// The extension for a name of our own making: the file's own when it is a plain word, else
+// none. For the temporary output it tells the converter the format to write (without one,
+// the converter keeps the input's format).
+QString plainSuffix(const QString &path)
 {
-    const QString name = GetFileNamePart(output);
+    const QString name = GetFileNamePart(path);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 1 || dot + 1 >= name.size())
         return QString();
@@ -71,10 +71,12 @@ QString absolutePath(const QString &path)
 
 } // namespace
 
-ConversionBatch::ConversionBatch(QString converter, QProcessEnvironment environment, QObject *parent)
+ConversionBatch::ConversionBatch(QString converter, QProcessEnvironment environment, QString privateFolder,
+                                 QObject *parent)
     : QObject(parent)
     , m_converter(std::move(converter))
     , m_environment(std::move(environment))
+    , m_privateFolder(std::move(privateFolder))
 {
 }
 
@@ -109,7 +111,7 @@ void ConversionBatch::abandon()
         job.runner->disconnect(this);
         job.runner->kill();
         job.runner->deleteLater();
-        QFile::remove(job.temporary);
+        removeFiles(job);
     }
     m_running.clear();
 }
@@ -204,7 +206,7 @@ void ConversionBatch::launch(Job job)
         return;
     }
     const QString folder = folderOf(job.entry.output);
-    QTemporaryFile temporary(folder + QLatin1String("/.vitrello-XXXXXX") + temporarySuffix(job.entry.output));
+    QTemporaryFile temporary(folder + QLatin1String("/.vitrello-XXXXXX") + plainSuffix(job.entry.output));
     temporary.setAutoRemove(false);
     if (!temporary.open()) {
         fail(job, tr("cannot write in %1: %2").arg(folder, temporary.errorString()));
@@ -216,10 +218,25 @@ void ConversionBatch::launch(Job job)
     temporary.close();
 
     // The converter works in the output's folder and writes its temporary file there by a name
-    // of our own making; the input goes by its full path.
+    // of our own making; it reads the input through a link whose name we made too: beside the
+    // temporary file, else (a file system without links) in the run's private folder, else,
+    // as a last resort, by the input's full path.
+    const QString input = absolutePath(job.entry.input);
+    const QString linkSuffix = plainSuffix(job.entry.input);
+    QString inputArgument = input;
+    const QStringList linkPlaces = {
+        RemoveExtension(job.temporary) + QLatin1String("-in") + linkSuffix,
+        m_privateFolder.isEmpty() ? QString()
+                                  : m_privateFolder + QStringLiteral("/input-%1").arg(job.position) + linkSuffix};
+    for (const QString &link : linkPlaces) {
+        if (!link.isEmpty() && ::symlink(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()) == 0) {
+            job.inputLink = link;
+            inputArgument = GetFolderPart(link) == GetFolderPart(job.temporary) ? GetFileNamePart(link) : link;
+            break;
+        }
+    }
     const QStringList command =
-        ConverterArguments(m_converter, absolutePath(job.entry.input), job.entry.colour,
-                           GetFileNamePart(job.temporary));
+        ConverterArguments(m_converter, inputArgument, job.entry.colour, GetFileNamePart(job.temporary));
     job.runner = new ProcessRunner(this);
     job.runner->setPassInterval(m_passInterval);
     ProcessRunner *runner = job.runner;
@@ -229,10 +246,10 @@ void ConversionBatch::launch(Job job)
     });
     connect(runner, &ProcessRunner::finished, this, [this, runner] { onEnded(runner); });
     const int position = job.position;
-    const QString input = job.entry.input;
+    const QString listed = job.entry.input;
     m_running.push_back(std::move(job));
     runner->start(command.first(), command.mid(1), m_environment, folder);
-    emit started(position, input);
+    emit started(position, listed);
 }
 
 void ConversionBatch::onEnded(ProcessRunner *runner)
@@ -244,6 +261,8 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
     m_running.erase(it);
     runner->deleteLater();
 
+    if (!job.inputLink.isEmpty())
+        QFile::remove(job.inputLink);
     if (!runner->succeeded()) {
         QFile::remove(job.temporary);
         fail(job, runner->failure());
@@ -260,6 +279,14 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
         emit fileFinished(job.position, true);
     }
     startMore();
+}
+
+void ConversionBatch::removeFiles(const Job &job)
+{
+    if (!job.inputLink.isEmpty())
+        QFile::remove(job.inputLink);
+    if (!job.temporary.isEmpty())
+        QFile::remove(job.temporary);
 }
 
 void ConversionBatch::fail(const Job &job, const QString &reason)

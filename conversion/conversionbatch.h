@@ -17,7 +17,9 @@ class ProcessRunner;
 // after the other. A failed file is recorded and the batch goes on with the next.
 // Every converter writes into a temporary file beside the output; only a conversion that
 // succeeded renames it over the output, so an older output survives a failure and no half
-// written file is ever left behind.
+// written file is ever left behind. The converter reads its input through a link of a plain
+// name of our own, so no folder or file name of the user's ever reaches the converter's own
+// reading of names (which looks for frame numbers, patterns and format prefixes in them).
 class ConversionBatch : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,10 @@ public:
     // Prepares the file at a position (1 to count) when its turn comes.
     using Prepare = std::function<Entry(int position)>;
 
-    ConversionBatch(QString converter, QProcessEnvironment environment, QObject *parent = nullptr);
+    // privateFolder holds the run's own files; an input that cannot be linked beside its
+    // output is linked there (empty: not at all).
+    ConversionBatch(QString converter, QProcessEnvironment environment, QString privateFolder = QString(),
+                    QObject *parent = nullptr);
     ~ConversionBatch() override;
 
     // How many converters may run at once (at least 1).
@@ -86,6 +91,7 @@ private:
         QString inputKey;
         QString outputKey;
         QString temporary;
+        QString inputLink;
         ProcessRunner *runner = nullptr; // a child of the batch
     };
 
@@ -94,10 +100,12 @@ private:
     void launch(Job job);
     void onEnded(ProcessRunner *runner);
     void fail(const Job &job, const QString &reason);
+    static void removeFiles(const Job &job);
     void finishIfDone();
 
     QString m_converter;
     QProcessEnvironment m_environment;
+    QString m_privateFolder;
     Prepare m_prepare;
     int m_jobs = 1;
     int m_passInterval = 100;

@@ -125,7 +125,8 @@ void ConversionRun::run(StepGuard &guard)
 
     int count = 0;
     guard.run(130, [&] {
-        m_batch = std::make_unique<ConversionBatch>(converter, m_deployment->environment());
+        m_batch = std::make_unique<ConversionBatch>(converter, m_deployment->environment(),
+                                                    m_deployment->policyFolder());
         m_batch->setParallelJobs(parallelJobs());
         m_batch->setPassInterval(m_passInterval);
         connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);

@@ -50,8 +50,8 @@ private:
 };
 
 // A shell script that stands in for the converter: it is found on the PATH as "magick" and
-// "convert" before the real one. The script sees the converter's arguments: $3 is the input,
-// $5 the colour and $6 the output.
+// "convert" before the real one. The script sees the converter's arguments: $3 is the input
+// (a link to the listed file), $5 the colour and $6 the output.
 class StandInConverter
 {
 public:
