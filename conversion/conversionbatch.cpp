@@ -237,6 +237,8 @@ void ConversionBatch::launch(Job job)
     }
     const QStringList command =
         ConverterArguments(m_converter, inputArgument, job.entry.colour, GetFileNamePart(job.temporary));
+    job.inputArgument = command.at(3);
+    job.outputArgument = command.at(6);
     job.runner = new ProcessRunner(this);
     job.runner->setPassInterval(m_passInterval);
     ProcessRunner *runner = job.runner;
@@ -265,7 +267,11 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
         QFile::remove(job.inputLink);
     if (!runner->succeeded()) {
         QFile::remove(job.temporary);
-        fail(job, runner->failure());
+        // The converter names the files by our names for them; the user knows them by theirs.
+        QString reason = runner->failure();
+        reason.replace(job.inputArgument, job.entry.input);
+        reason.replace(job.outputArgument, job.entry.output);
+        fail(job, reason);
     } else if (QFileInfo(job.temporary).size() <= 0) {
         QFile::remove(job.temporary);
         fail(job, tr("the converter wrote no output"));

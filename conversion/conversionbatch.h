@@ -92,6 +92,8 @@ private:
         QString outputKey;
         QString temporary;
         QString inputLink;
+        QString inputArgument;  // the input and output as the converter was given them
+        QString outputArgument;
         ProcessRunner *runner = nullptr; // a child of the batch
     };
 

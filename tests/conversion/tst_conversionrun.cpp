@@ -224,6 +224,9 @@ void TestConversionRun::hostileContent()
     QCOMPARE(entries(in), sorted(names + QStringList{QStringLiteral("ok_tr.png")}));
     const QList<ConversionBatch::Failure> failed = window.form.conversionRun()->failedFiles();
     QCOMPARE(failed.size(), 3);
+    // The reasons name the files as listed, not by the converter's own names for them.
+    QVERIFY2(failed.at(0).reason.contains(QLatin1Char('`') + in + QLatin1String("/text.png'")),
+             qPrintable(failed.at(0).reason));
     QCOMPARE(failed.at(1).input, in + QLatin1String("/svg.png"));
     QVERIFY2(failed.at(1).reason.contains(QLatin1String("not allowed by the security policy")),
              qPrintable(failed.at(1).reason));
@@ -231,6 +234,7 @@ void TestConversionRun::hostileContent()
     QVERIFY2(message.startsWith(QLatin1String("Done.\n\n3 of 4 files failed:\n")), qPrintable(message));
     for (int i = 0; i < 3; ++i) {
         QVERIFY(!failed.at(i).reason.isEmpty());
+        QVERIFY(!failed.at(i).reason.contains(QLatin1String(".vitrello")));
         QVERIFY(message.contains(failed.at(i).input + QLatin1String(": ") + failed.at(i).reason));
     }
 }

@@ -1,0 +1,141 @@
+#include "app/form1.h"
+#include "app/settings.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+QString stored(const char *key)
+{
+    return Settings::ReadSetting(QLatin1String(key), QStringLiteral("<absent>"));
+}
+
+template<typename T>
+T *control(Form1 &form, const char *name)
+{
+    T *widget = form.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("no control %s", name);
+    return widget;
+}
+
+} // namespace
+
+// The colour box, the two save options, the output-folder box and its "..." button: every
+// change is stored at once.
+class TestDestination : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveOptions();
+    void outputFolderIsStoredAtEveryKeystroke();
+    void colourIndexIsStored();
+    void browse_data();
+    void browse();
+};
+
+void TestDestination::saveOptions()
+{
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    form.show();
+    auto *option1 = control<QRadioButton>(form, "Option1");
+    auto *option2 = control<QRadioButton>(form, "Option2");
+    QVERIFY(option1->isChecked());
+    QVERIFY(control<QGroupBox>(form, "Frame2")->isEnabled());
+
+    QTest::mouseClick(option2, Qt::LeftButton);
+    QVERIFY(option2->isChecked());
+    QVERIFY(!option1->isChecked());
+    QCOMPARE(stored(Settings::Key::Option1), QStringLiteral("False"));
+    QCOMPARE(stored(Settings::Key::Option2), QStringLiteral("True"));
+    QVERIFY(!control<QGroupBox>(form, "Frame2")->isEnabled());
+    QVERIFY(!control<QLineEdit>(form, "Text1")->isEnabled());
+    QVERIFY(!control<QPushButton>(form, "PushButton7")->isEnabled());
+
+    QTest::mouseClick(option1, Qt::LeftButton);
+    QCOMPARE(stored(Settings::Key::Option1), QStringLiteral("True"));
+    QCOMPARE(stored(Settings::Key::Option2), QStringLiteral("False"));
+    QVERIFY(control<QLineEdit>(form, "Text1")->isEnabled());
+    QVERIFY(control<QPushButton>(form, "PushButton7")->isEnabled());
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void TestDestination::outputFolderIsStoredAtEveryKeystroke()
+{
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    auto *text1 = control<QLineEdit>(form, "Text1");
+    text1->clear();
+    QCOMPARE(stored(Settings::Key::OutputFolder), QString());
+    const QString typed = QStringLiteral("/no such/folder");
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::keyClick(text1, typed.at(i).toLatin1());
+        QCOMPARE(stored(Settings::Key::OutputFolder), typed.left(i + 1));
+    }
+    QTest::keyClick(text1, Qt::Key_Backspace);
+    QCOMPARE(stored(Settings::Key::OutputFolder), typed.chopped(1));
+}
+
+void TestDestination::colourIndexIsStored()
+{
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    auto *combo1 = control<QComboBox>(form, "Combo1");
+    QCOMPARE(combo1->currentText(), QStringLiteral("White"));
+    combo1->setCurrentIndex(combo1->findText(QStringLiteral("Magenta")));
+    QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("7"));
+    QTest::keyClick(combo1, Qt::Key_Down);
+    QCOMPARE(combo1->currentText(), QStringLiteral("Navy"));
+    QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("8"));
+}
+
+void TestDestination::browse_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("folder gets a /") << "/data/Out" << "/data/Out/";
+    QTest::newRow("root stays /") << "/" << "/";
+    QTest::newRow("cancel changes nothing") << "" << "/before/";
+}
+
+void TestDestination::browse()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, text);
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    auto *text1 = control<QLineEdit>(form, "Text1");
+    text1->setText(QStringLiteral("/before/"));
+    dialogs.folderAnswers = {answer};
+
+    QTest::mouseClick(control<QPushButton>(form, "PushButton7"), Qt::LeftButton);
+
+    const QList<ScriptedDialogs::Call> asked = dialogs.callsOf(QStringLiteral("folder"));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().title, QStringLiteral("Save images to this folder"));
+    QCOMPARE(text1->text(), text);
+    QCOMPARE(stored(Settings::Key::OutputFolder), text);
+    QCOMPARE(stored(Settings::Key::LastFolderDot), answer.isEmpty() ? QStringLiteral("<absent>") : answer);
+    QVERIFY(dialogs.messages().isEmpty());
+}
+
+QTEST_MAIN(TestDestination)
+#include "tst_destination.moc"
