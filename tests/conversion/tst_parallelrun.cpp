@@ -1,0 +1,246 @@
+#include "conversiontestkit.h"
+
+#include "app/progressbar.h"
+#include "conversion/conversionrun.h"
+#include "filelist/filelistview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+
+using namespace ConversionTestKit;
+
+namespace {
+
+QStringList withFolder(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths.append(folder + QLatin1Char('/') + name);
+    return paths;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList logLines(const QString &path)
+{
+    return QString::fromUtf8(readBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// Two converters at once: the same results as one at a time, in the same order of events
+// wherever the order matters.
+class TestParallelRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameResultsAsOneAtATime();
+    void sharedPathsWait();
+    void noteFollowsTheOldest();
+    void closingWhileTwoRun();
+};
+
+void TestParallelRun::initTestCase()
+{
+    if (realConverter().isEmpty())
+        QSKIP("ImageMagick's converter is not installed (package imagemagick)");
+}
+
+// Real conversions with K = 1 and K = 2: the same outputs pixel for pixel, the same failures,
+// each failed file named once, the same closing box.
+void TestParallelRun::sameResultsAsOneAtATime()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QStringList names = {QStringLiteral("a.png"), QStringLiteral("b.gif"),    QStringLiteral("broken.png"),
+                               QStringLiteral("c.png"), QStringLiteral("gone.png"), QStringLiteral("d.gif"),
+                               QStringLiteral("e.png"), QStringLiteral("f.png")};
+    const QStringList backgrounds = {QStringLiteral("red"), QStringLiteral("white"), QString(), QStringLiteral("red"),
+                                     QString(), QStringLiteral("red"), QStringLiteral("#ff0001"), QStringLiteral("red")};
+    for (int i = 0; i < names.size(); ++i)
+        if (!backgrounds.at(i).isEmpty())
+            QVERIFY(drawImage(in + QLatin1Char('/') + names.at(i), backgrounds.at(i), QStringLiteral("white")));
+    writeBytes(in + QLatin1String("/broken.png"), "not an image");
+    window.addFiles(withFolder(in, names));
+    window.chooseColour(QStringLiteral("Red"));
+    ConversionRun *run = window.form.conversionRun();
+
+    const QString one = sandbox.makeFolder(QStringLiteral("one"));
+    run->setParallelJobs(1);
+    window.saveInto(one);
+    window.start();
+    const QList<ConversionBatch::Failure> failedOne = run->failedFiles();
+
+    const QString two = sandbox.makeFolder(QStringLiteral("two"));
+    run->setParallelJobs(2);
+    int mostAtOnce = 0;
+    connect(run, &ConversionRun::fileStarted, this,
+            [&] { mostAtOnce = qMax(mostAtOnce, int(run->temporaryFiles().size())); });
+    window.saveInto(two);
+    window.start();
+    const QList<ConversionBatch::Failure> failedTwo = run->failedFiles();
+
+    QCOMPARE(mostAtOnce, 2);
+    QCOMPARE(entries(two), entries(one));
+    QCOMPARE(entries(one).size(), 6);
+    for (const QString &name : entries(one))
+        QVERIFY2(pixelDifference(one + QLatin1Char('/') + name, two + QLatin1Char('/') + name).isEmpty(),
+                 qPrintable(name));
+    QCOMPARE(transparencyFault(in + QLatin1String("/a.png"), two + QLatin1String("/a.png")), QString());
+    QCOMPARE(failedTwo.size(), 2);
+    QCOMPARE(failedTwo.at(0).input, in + QLatin1String("/broken.png"));
+    QCOMPARE(failedTwo.at(1).input, in + QLatin1String("/gone.png"));
+    QCOMPARE(failedTwo.at(1).reason, QStringLiteral("file not found"));
+    QCOMPARE(failedTwo.at(0).reason, failedOne.at(0).reason);
+    QCOMPARE(window.messages().size(), 2);
+    QCOMPARE(window.messages().at(1), window.messages().at(0));
+    QVERIFY(window.messages().at(1).startsWith(QLatin1String("Done.\n\n2 of 8 files failed:\n")));
+    QCOMPARE(window.messages().at(1).count(QLatin1String("/broken.png: ")), 1);
+    QCOMPARE(entries(in).size(), 7);
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+}
+
+// Entries whose output is the output or the input of one still running wait for it, and the
+// files after them too, so the results are those of the list order.
+void TestParallelRun::sharedPathsWait()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    window.form.conversionRun()->setParallelJobs(2);
+    const QString log = sandbox.path(QStringLiteral("log"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\nin=$(/bin/readlink -f -- \"$3\")\necho \"start ${in##*/in/}\" >> '"
+                                          + QFile::encodeName(log)
+                                          + "'\nsleep 0.2\n/bin/cp \"$3\" \"$6\"\necho \"end ${in##*/in/}\" >> '"
+                                          + QFile::encodeName(log) + "'\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    sandbox.makeFolder(QStringLiteral("in/a"));
+    sandbox.makeFolder(QStringLiteral("in/b"));
+    writeBytes(in + QLatin1String("/a/x.png"), "first x");
+    writeBytes(in + QLatin1String("/b/x.png"), "second x");
+    writeBytes(in + QLatin1String("/y.png"), "y");
+    window.addFiles(withFolder(in, {QStringLiteral("a/x.png"), QStringLiteral("b/x.png"), QStringLiteral("y.png")}));
+    window.saveInto(out);
+
+    window.start();
+
+    const QStringList order = logLines(log);
+    QCOMPARE(order.size(), 6);
+    QCOMPARE(order.at(0), QStringLiteral("start a/x.png"));
+    QCOMPARE(order.at(1), QStringLiteral("end a/x.png"));
+    // y.png waits too, though its output is free: files start in list order. The two then
+    // start together, so either may write its line first.
+    QStringList together = {order.at(2), order.at(3)};
+    together.sort();
+    QCOMPARE(together, QStringList({"start b/x.png", "start y.png"}));
+    QCOMPARE(readBytes(out + QLatin1String("/x.png")), QByteArray("second x"));
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+
+    // The first entry's output is the second entry's input: the second reads the new file.
+    QFile::remove(log);
+    window.form.listView()->ClearFileList();
+    window.addFiles(withFolder(in, {QStringLiteral("y.png"), QStringLiteral("y_tr.png")}));
+    writeBytes(in + QLatin1String("/y_tr.png"), "an older y_tr");
+    window.saveBesideOriginals();
+    window.start();
+    QCOMPARE(logLines(log),
+             QStringList({"start y.png", "end y.png", "start y_tr.png", "end y_tr.png"}));
+    QCOMPARE(readBytes(in + QLatin1String("/y_tr_tr.png")), QByteArray("y"));
+}
+
+// With two running, the bar names the file started last; the note counts the passes of the
+// oldest conversion still running.
+void TestParallelRun::noteFollowsTheOldest()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    ConversionRun *run = window.form.conversionRun();
+    run->setParallelJobs(2);
+    run->setPassInterval(1);
+    const QString flag = sandbox.path(QStringLiteral("flag"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in *slow*) while [ ! -e '"
+                                          + QFile::encodeName(flag)
+                                          + "' ]; do sleep 0.005; done ;; esac\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    writeBytes(in + QLatin1String("/slow.png"), "s");
+    writeBytes(in + QLatin1String("/quick.png"), "q");
+    window.addFiles(withFolder(in, {QStringLiteral("slow.png"), QStringLiteral("quick.png")}));
+    window.saveBesideOriginals();
+    ProgressBar *bar = window.form.progressBar();
+    QMap<int, QPair<QString, double>> seen;
+    connect(run, &ConversionRun::waitingShown, this, [&](int passes) {
+        seen.insert(passes, {bar->text(), bar->realValue()});
+        if (passes == 210)
+            writeBytes(flag, "go");
+    });
+
+    window.start();
+
+    QCOMPARE(seen.value(50).first, QStringLiteral("Processing: quick.png, Please wait.. 0"));
+    QCOMPARE(seen.value(50).second, 100.0);
+    QCOMPARE(seen.value(200).second, 105.0); // 2 files: step 5 from the value of the last start
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
+}
+
+// Closing the window with two converters at work kills both and leaves no temporary file.
+void TestParallelRun::closingWhileTwoRun()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    ConversionRun *run = window.form.conversionRun();
+    run->setParallelJobs(2);
+    const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
+                                          + "'/$$\nexec sleep 60\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        writeBytes(in + QLatin1Char('/') + QLatin1String(name), name);
+    writeBytes(out + QLatin1String("/b.png"), "older output");
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}));
+    window.saveInto(out);
+    window.form.show();
+
+    QFileSystemWatcher watcher({markers});
+    QStringList temporary;
+    QString policyFolder;
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [&] {
+        if (entries(markers).size() != 2 || !temporary.isEmpty())
+            return;
+        temporary = run->temporaryFiles();
+        policyFolder = run->policyFolder();
+        window.form.close();
+    });
+
+    window.start();
+
+    QCOMPARE(temporary.size(), 2);
+    for (const QString &file : temporary)
+        QVERIFY(!QFile::exists(file));
+    QVERIFY(!policyFolder.isEmpty());
+    QVERIFY(!QFile::exists(policyFolder));
+    QCOMPARE(entries(out), QStringList{QStringLiteral("b.png")});
+    QCOMPARE(readBytes(out + QLatin1String("/b.png")), QByteArray("older output"));
+    QCOMPARE(entries(in), QStringList({"a.png", "b.png", "c.png"}));
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+    QVERIFY(window.messages().isEmpty());
+    for (const QString &pid : entries(markers))
+        QVERIFY(::kill(pid_t(pid.toLongLong()), 0) != 0 && errno == ESRCH);
+}
+
+QTEST_MAIN(TestParallelRun)
+#include "tst_parallelrun.moc"
