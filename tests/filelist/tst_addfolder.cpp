@@ -1,0 +1,347 @@
+#include "app/appinfo.h"
+#include "app/form1.h"
+#include "app/settings.h"
+#include "filelist/filelistview.h"
+#include "support/sandbox.h"
+#include "support/scripteddialogs.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
+
+QString stored(const char *key)
+{
+    return Settings::ReadSetting(QLatin1String(key), QStringLiteral("<absent>"));
+}
+
+QStringList texts(const FileListView *list)
+{
+    QStringList result;
+    for (int position = 1; position <= list->count(); ++position)
+        result << list->itemText(position);
+    return result;
+}
+
+struct Window
+{
+    Window()
+        : form(dialogs)
+    {
+        form.Form_Load();
+        list = form.findChild<FileListView *>(QStringLiteral("ListView1"));
+        button = form.findChild<QPushButton *>(QStringLiteral("PushButton3"));
+        if (!list || !button)
+            qFatal("controls missing");
+    }
+
+    ScriptedDialogs dialogs;
+    Form1 form;
+    FileListView *list = nullptr;
+    QPushButton *button = nullptr;
+};
+
+// A tree of files with odd names; returns its folder.
+QString makeTree(const Sandbox &sandbox)
+{
+    for (const char *file : {"tree/a.png", "tree/PHOTO.PNG", "tree/.dot.png", "tree/notes.txt", "tree/README",
+                             "tree/~lock.png", "tree/sub/b.png", "tree/sub/~x.png", "tree/sub/deeper/c.gif",
+                             "tree/sub/deeper/d.Png", "tree/日本 € “x”/e.png", "tree/what?/f.png",
+                             "tree/ctl\x01name/g.png", "tree/.hidden/h.png"})
+        sandbox.writeFile(QString::fromUtf8(file));
+    const QString tree = sandbox.path(QStringLiteral("tree"));
+    ::symlink(QFile::encodeName(tree).constData(), QFile::encodeName(tree + "/loop").constData());
+    return tree;
+}
+
+// The depth of each item's folder below the tree never decreases: a folder's own files come
+// before those of the folders below it.
+void verifyLevelOrder(const QStringList &items)
+{
+    int depth = 0;
+    for (const QString &item : items) {
+        const int now = item.count(QLatin1Char('/'));
+        QVERIFY2(now >= depth, qPrintable(items.join(QLatin1Char('\n'))));
+        depth = now;
+    }
+}
+
+// A chain of folders, each holding f.png, that goes past the longest path the system takes.
+// It is made and removed step by step from open folders, since its deep paths cannot be named.
+class DeepChain
+{
+public:
+    DeepChain(const QString &base, int levels)
+    {
+        int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY);
+        m_fds.append(fd);
+        QString path = base;
+        const QByteArray name(200, 'd');
+        for (int level = 0; level < levels; ++level) {
+            ::mkdirat(fd, name.constData(), 0755);
+            fd = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+            m_fds.append(fd);
+            path += QLatin1Char('/') + QString::fromLatin1(name);
+            m_paths.append(path);
+            ::close(::openat(fd, "f.png", O_WRONLY | O_CREAT, 0644));
+        }
+    }
+    ~DeepChain()
+    {
+        const QByteArray name(200, 'd');
+        for (qsizetype i = m_fds.size() - 1; i >= 0; --i) {
+            ::unlinkat(m_fds.at(i), "f.png", 0);
+            if (i + 1 < m_fds.size())
+                ::unlinkat(m_fds.at(i), name.constData(), AT_REMOVEDIR);
+            ::close(m_fds.at(i));
+        }
+    }
+    // The folders of the chain, from the top down.
+    const QStringList &paths() const { return m_paths; }
+
+private:
+    QList<int> m_fds;
+    QStringList m_paths;
+};
+
+} // namespace
+
+class TestAddFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cancelAtExtension();
+    void cancelAtPicker();
+    void addsTree_data();
+    void addsTree();
+    void remembersAnswers();
+    void pathLengthLimit();
+    void listingFailure_data();
+    void listingFailure();
+    void closingWindowStops();
+};
+
+void TestAddFolder::cancelAtExtension()
+{
+    Sandbox sandbox;
+    Window window;
+    window.button->click();
+
+    const QList<ScriptedDialogs::Call> prompts = window.dialogs.callsOf(QStringLiteral("text"));
+    QCOMPARE(prompts.size(), 1);
+    QCOMPARE(prompts.first().title, AppInfo::applicationTitle());
+    QCOMPARE(prompts.first().text, kPrompt);
+    QCOMPARE(prompts.first().initial, QStringLiteral("png"));
+    QVERIFY(window.dialogs.callsOf(QStringLiteral("folder")).isEmpty());
+    QCOMPARE(stored(Settings::Key::Extension), QStringLiteral("<absent>"));
+    QCOMPARE(stored(Settings::Key::LastFolder), QStringLiteral("<absent>"));
+    QCOMPARE(window.list->count(), 0);
+    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QVERIFY(window.dialogs.messages().isEmpty());
+}
+
+void TestAddFolder::cancelAtPicker()
+{
+    Sandbox sandbox;
+    Window window;
+    window.dialogs.textAnswers << QStringLiteral(" .Gif");
+    window.button->click();
+
+    const QList<ScriptedDialogs::Call> pickers = window.dialogs.callsOf(QStringLiteral("folder"));
+    QCOMPARE(pickers.size(), 1);
+    QCOMPARE(pickers.first().title, QStringLiteral("Please select folder:"));
+    QCOMPARE(pickers.first().initial, QString());
+    // The answer is kept exactly as typed, even though no folder was chosen.
+    QCOMPARE(stored(Settings::Key::Extension), QStringLiteral(" .Gif"));
+    QCOMPARE(stored(Settings::Key::LastFolder), QStringLiteral("<absent>"));
+    QCOMPARE(window.list->count(), 0);
+    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QVERIFY(window.dialogs.messages().isEmpty());
+}
+
+void TestAddFolder::addsTree_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("*") << "*"
+                       << QStringList{"a.png", "PHOTO.PNG", ".dot.png", "notes.txt", "README", "sub/b.png",
+                                      "sub/deeper/c.gif", "sub/deeper/d.Png", "日本 € “x”/e.png", "what?/f.png",
+                                      ".hidden/h.png"};
+    QTest::newRow("png") << "png"
+                         << QStringList{"a.png", "PHOTO.PNG", ".dot.png", "sub/b.png", "sub/deeper/d.Png",
+                                        "日本 € “x”/e.png", "what?/f.png", ".hidden/h.png"};
+    QTest::newRow("PNG") << "PNG"
+                         << QStringList{"a.png", "PHOTO.PNG", ".dot.png", "sub/b.png", "sub/deeper/d.Png",
+                                        "日本 € “x”/e.png", "what?/f.png", ".hidden/h.png"};
+    QTest::newRow("txt") << "txt" << QStringList{"notes.txt"};
+    QTest::newRow("leading dot") << ".png" << QStringList{};
+    QTest::newRow("no such extension") << "jpg" << QStringList{};
+}
+
+void TestAddFolder::addsTree()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, expected);
+
+    Sandbox sandbox;
+    const QString tree = makeTree(sandbox);
+    Window window;
+    window.list->AddFileToList(QStringLiteral("/kept.png"));
+    window.dialogs.textAnswers << answer;
+    window.dialogs.folderAnswers << tree;
+
+    // The window handles its events during the walk, and shows the busy pointer meanwhile.
+    int pointerDuringWalk = -1;
+    QTimer::singleShot(0, &window.form, [&] { pointerDuringWalk = window.form.mousePointer(); });
+    window.button->click();
+    QCOMPARE(pointerDuringWalk, int(Form1::BusyPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+
+    QStringList items = texts(window.list);
+    QCOMPARE(items.takeFirst(), QStringLiteral("/kept.png"));
+    verifyLevelOrder(items);
+    QStringList want;
+    for (const QString &path : expected)
+        want << tree + QLatin1Char('/') + path;
+    std::sort(items.begin(), items.end());
+    std::sort(want.begin(), want.end());
+    QCOMPARE(items, want);
+    QCOMPARE(stored(Settings::Key::Extension), answer);
+    QCOMPARE(stored(Settings::Key::LastFolder), tree);
+    QVERIFY(window.dialogs.messages().isEmpty());
+}
+
+void TestAddFolder::remembersAnswers()
+{
+    Sandbox sandbox;
+    sandbox.writeFile(QStringLiteral("pics/a.gif"));
+    sandbox.writeFile(QStringLiteral("pics/b.png"));
+    Window window;
+    window.dialogs.textAnswers << QStringLiteral("gif") << QStringLiteral("gif");
+    window.dialogs.folderAnswers << sandbox.path(QStringLiteral("pics/")) << sandbox.path(QStringLiteral("pics"));
+    window.button->click();
+    window.button->click();
+
+    const QList<ScriptedDialogs::Call> prompts = window.dialogs.callsOf(QStringLiteral("text"));
+    const QList<ScriptedDialogs::Call> pickers = window.dialogs.callsOf(QStringLiteral("folder"));
+    QCOMPARE(prompts.at(1).initial, QStringLiteral("gif"));
+    // The picker's answer is stored without its trailing "/", and offered again next time.
+    QCOMPARE(pickers.at(1).initial, sandbox.path(QStringLiteral("pics")));
+    // Running the command twice lists each file twice.
+    const QString gif = sandbox.path(QStringLiteral("pics/a.gif"));
+    QCOMPARE(texts(window.list), (QStringList{gif, gif}));
+}
+
+void TestAddFolder::pathLengthLimit()
+{
+    Sandbox sandbox;
+    const QString top = sandbox.makeFolder(QStringLiteral("deep"));
+    const DeepChain chain(top, 4200 / 201 + 2);
+    Window window;
+    window.dialogs.textAnswers << QStringLiteral("*");
+    window.dialogs.folderAnswers << top;
+    window.button->click();
+
+    // Every file whose path the system can still name is added, from the top down; the
+    // folders beyond the limit are left out without a message.
+    QStringList expected;
+    for (const QString &folder : chain.paths())
+        if (QFile::encodeName(folder + "/f.png").size() < 4096)
+            expected << folder + "/f.png";
+    QVERIFY(expected.size() >= 10 && expected.size() < chain.paths().size());
+    QCOMPARE(texts(window.list), expected);
+    QVERIFY(window.dialogs.messages().isEmpty());
+    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+}
+
+void TestAddFolder::listingFailure_data()
+{
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("Add All File(s) In Folder") << false;
+    QTest::newRow("dropped folder") << true;
+}
+
+// A folder that cannot be listed is reported once, with the command's location and the
+// listing's line, and the command goes on. Here the folder is removed by another program
+// while the walk lets events through: it has been found, but its files cannot be listed.
+void TestAddFolder::listingFailure()
+{
+    QFETCH(bool, dropped);
+    Sandbox sandbox;
+    const QString folder = sandbox.makeFolder(QStringLiteral("pics"));
+    sandbox.writeFile(QStringLiteral("pics/a.png"));
+    const QString after = sandbox.writeFile(QStringLiteral("after.png"));
+    Window window;
+    auto removeFolder = [&] { QDir(folder).removeRecursively(); };
+
+    const QString before = sandbox.writeFile(QStringLiteral("before.png"));
+    if (dropped) {
+        // The removal is set off as the dropped file ahead of the folder is added, so that it
+        // runs while the folder is walked.
+        QMetaObject::Connection trigger;
+        trigger = connect(window.list->model(), &QAbstractItemModel::rowsInserted, &window.form, [&] {
+            disconnect(trigger);
+            QTimer::singleShot(0, &window.form, removeFolder);
+        });
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(before), QUrl::fromLocalFile(folder), QUrl::fromLocalFile(after)});
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.list->viewport(), &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.list->viewport(), &drop);
+        QSignalSpy spy(window.list, &FileListView::pathsDropped);
+        QVERIFY(spy.wait());
+    } else {
+        window.dialogs.textAnswers << QStringLiteral("*");
+        window.dialogs.folderAnswers << folder;
+        QTimer::singleShot(0, &window.form, removeFolder);
+        window.button->click();
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+
+    const QStringList messages = window.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().section(QLatin1String("\r\r"), 0, 0),
+             QStringLiteral("The folder %1 cannot be listed: No such file or directory\r\n"
+                            "in Glassmere2021/08/31.Form1.PushButton3_Click at line 128")
+                 .arg(folder));
+    QCOMPARE(window.dialogs.callsOf(QStringLiteral("message")).first().title, QStringLiteral("Application Error"));
+    const QStringList expected = dropped ? QStringList{before, after} : QStringList{};
+    QCOMPARE(texts(window.list), expected);
+    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+}
+
+void TestAddFolder::closingWindowStops()
+{
+    Sandbox sandbox;
+    for (int i = 0; i < 30; ++i)
+        sandbox.writeFile(QStringLiteral("tree/f%1/a.png").arg(i));
+    Window window;
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    QSignalSpy closed(&window.form, &Form1::windowClosed);
+    window.dialogs.textAnswers << QStringLiteral("*");
+    window.dialogs.folderAnswers << sandbox.path(QStringLiteral("tree"));
+    QTimer::singleShot(0, &window.form, [&] { window.form.close(); });
+    window.button->click();
+    QCOMPARE(closed.size(), 1);
+    QCOMPARE(window.list->count(), 0);
+}
+
+QTEST_MAIN(TestAddFolder)
+#include "tst_addfolder.moc"
