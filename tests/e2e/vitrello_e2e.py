@@ -419,6 +419,26 @@ def case_scenario(args):
         check(sb.read_settings().get("Output Folder") == missing, "the typed output folder was not stored")
         print("scenario: a run with a missing output folder wrote nothing")
 
+        # Third session: results beside the originals, which keep their names; the copies get "_tr".
+        app, main = s.start()
+        s.add_folder_tree(app, main, "png", tree)
+        s.click(main, "Option2")
+        s.wait_setting("Option2", "True")
+        s.start_run_and_close_final_box(app, main, "beside-originals-box")
+        s.close_and_wait(app, main)
+        expected_tree = dict(tree_before)
+        for path in tree_files:
+            stem, extension = os.path.splitext(path)
+            copy = stem + "_tr" + extension
+            check_transparent_copy(path, copy)
+            expected_tree[os.path.relpath(copy, os.path.join(sb.root, "pictures"))] = sha256(copy)
+        check(tree_state(os.path.join(sb.root, "pictures")) == expected_tree,
+              "beside the originals there should be exactly one _tr copy each")
+        settings = sb.read_settings()
+        check((settings.get("Option1"), settings.get("Option2")) == ("False", "True"),
+              "save options stored as %r/%r" % (settings.get("Option1"), settings.get("Option2")))
+        print("scenario: %d copies with _tr beside their originals" % len(tree_files))
+
 
 def case_installed(args):
     if not args.build_dir:
