@@ -13,9 +13,10 @@
 
 namespace {
 
-// While the files are listed, the window gets its events at least this often. Letting them
-// through after every folder would repaint the growing list far more often than anyone sees.
-constexpr qint64 kListingPauseMs = 15;
+// While the files are listed, the window gets its events about this often, and the files
+// found meanwhile go into the list together. Letting events through after every folder would
+// lay out and repaint the growing list far more often than anyone sees.
+constexpr qint64 kListingPauseMs = 30;
 
 } // namespace
 
@@ -33,16 +34,21 @@ bool AddFolderTreeFiles(Form1 &form, StepGuard &guard, const QString &folder, co
 
     QElapsedTimer sincePause;
     sincePause.start();
+    QStringList items;
+    auto addFound = [&] {
+        guard.run(138, [&] { list->AddFilesToList(items); });
+        items.clear();
+    };
     for (const QString &entry : std::as_const(folders)) {
         if (context.stopped())
             return false;
         QString dir;
         guard.run(126, [&] { dir = entry.left(entry.size() - 1); });
+        // The listing gives only files that exist at this moment: each is added without
+        // being looked up once more, which on a tree of many thousands of files would take
+        // longer than the listing itself.
         QStringList names;
         guard.run(128, [&] { names = ListFilesInFolder(dir, pattern); });
-        // The files of one folder go into the list together.
-        QStringList items;
-        items.reserve(names.size());
         for (const QString &name : std::as_const(names)) {
             if (guard.test(132, [&] { return name.startsWith(QLatin1Char('~')); }))
                 continue;
@@ -50,16 +56,14 @@ bool AddFolderTreeFiles(Form1 &form, StepGuard &guard, const QString &folder, co
             guard.run(134, [&] { path = dir + QLatin1Char('/') + name; });
             // Hidden files (a leading dot) are added like any other: no attribute of a file
             // keeps it out.
-            guard.run(138, [&] {
-                if (IsExistingFile(path))
-                    items.append(NormalizePath(path));
-            });
+            guard.run(138, [&] { items.append(NormalizePath(path)); });
         }
-        guard.run(138, [&] { list->AddFilesToList(items); });
         if (sincePause.elapsed() >= kListingPauseMs) {
+            addFound();
             context.yield();
             sincePause.restart();
         }
     }
+    addFound();
     return !context.stopped();
 }

@@ -195,6 +195,8 @@ bool HasUnsafeChars(QByteArrayView name)
     return checkName(name) != NameCheck::Fine;
 }
 
+
+
 void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context)
 {
     StepGuard guard(context.dialogs(), context.owner(), QLatin1String(kWalkLocation));
@@ -270,10 +272,14 @@ QStringList ListFilesInFolder(const QString &folder, const QString &pattern)
         const QString name = QString::fromUtf8(raw);
         if (!matcher.matches(name))
             continue;
-        // The file must still be there, and be a file: not a folder, a pipe or a device.
-        struct stat info;
-        if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
-            continue;
+        // Only existing files count: not folders, pipes, devices or links that lead nowhere.
+        // The listing names most entries' kind itself, read at this very moment; a link, or
+        // an entry of a kind the file system does not report, is looked up.
+        if (entry->d_type != DT_REG) {
+            struct stat info;
+            if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
+                continue;
+        }
         names.append(name);
     }
     return names;

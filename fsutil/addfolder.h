@@ -27,9 +27,9 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &cont
 
 // The names (without folder) of the files in one folder that match a wildcard pattern such
 // as "*.*" or "*.png" (see WildcardMatcher), hidden files included, folders excluded, in
-// directory-listing order. Only regular files count (links followed). A name that is not
-// valid UTF-8 is left out: it could not be turned back into the same path. Throws StepError
-// when the folder cannot be listed.
+// directory-listing order. Only existing regular files count (links followed). A name that
+// is not valid UTF-8 is left out: it could not be turned back into the same path. Throws
+// StepError when the folder cannot be listed.
 QStringList ListFilesInFolder(const QString &folder, const QString &pattern);
 
 // True for a file-system name (its raw bytes) that is not valid UTF-8 or that holds a control

@@ -67,6 +67,9 @@ QString GetExtension(const QString &path)
 
 QString NormalizePath(const QString &path)
 {
+    // Most paths hold no doubled "/" at all; they come back as they are, without a copy.
+    if (!path.contains(QLatin1String("//")))
+        return path;
     if (!path.startsWith(QLatin1Char('/')))
         return collapsePairs(path);
     int first = 0;
