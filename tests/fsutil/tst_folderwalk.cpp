@@ -82,6 +82,8 @@ class TestFolderWalk : public QObject
     Q_OBJECT
 
 private slots:
+    void browseForFolder_data();
+    void browseForFolder();
     void wildcards_data();
     void wildcards();
     void unsafeNames_data();
@@ -95,6 +97,32 @@ private slots:
     void unreadableFolder();
     void yieldsAndStops();
 };
+
+void TestFolderWalk::browseForFolder_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("folder") << "/home/me/Pictures" << "/home/me/Pictures";
+    QTest::newRow("trailing slash") << "/home/me/Pictures/" << "/home/me/Pictures";
+    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("root doubled") << "//" << "/";
+    QTest::newRow("cancelled") << "" << "";
+}
+
+void TestFolderWalk::browseForFolder()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, result);
+    ScriptedDialogs dialogs;
+    dialogs.folderAnswers << answer;
+    QCOMPARE(BrowseForFolder(dialogs, nullptr, QStringLiteral("Please select folder:"), QStringLiteral("/tmp")),
+             result);
+    const QList<ScriptedDialogs::Call> calls = dialogs.callsOf(QStringLiteral("folder"));
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first().title, QStringLiteral("Please select folder:"));
+    QCOMPARE(calls.first().initial, QStringLiteral("/tmp"));
+}
 
 void TestFolderWalk::wildcards_data()
 {
