@@ -195,8 +195,6 @@ bool HasUnsafeChars(QByteArrayView name)
     return checkName(name) != NameCheck::Fine;
 }
 
-
-
 void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context)
 {
     StepGuard guard(context.dialogs(), context.owner(), QLatin1String(kWalkLocation));
