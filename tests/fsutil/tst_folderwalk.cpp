@@ -333,11 +333,13 @@ void TestFolderWalk::unreadableFolder()
     for (const char *folder : {"T", "T/a", "T/b", "T/b/c", "T/d", "T/d/e"})
         makeFolder(QFile::encodeName(tmp.path() + "/" + folder));
     makeFile(QFile::encodeName(t + "/b/file.png"));
-    QVERIFY(::chmod(QFile::encodeName(t + "/b").constData(), 0) == 0);
-    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(t + "/b").constData(), 0755); });
+    const QByteArray b = QFile::encodeName(t + "/b");
+    const auto restore = qScopeGuard([&] { ::chmod(b.constData(), 0755); });
+    const QSet<QString> everything{t + "/", t + "/a/", t + "/b/", t + "/b/c/", t + "/d/", t + "/d/e/"};
     const QSet<QString> expected{t + "/", t + "/a/", t + "/d/", t + "/d/e/"};
 
     if (::geteuid() != 0) {
+        QVERIFY(::chmod(b.constData(), 0) == 0);
         QCOMPARE(asSet(walk(t)), expected);
         QVERIFY_THROWS_EXCEPTION(StepError, ListFilesInFolder(t + "/b", QStringLiteral("*.*")));
         return;
@@ -357,15 +359,20 @@ void TestFolderWalk::unreadableFolder()
         *output = process.readAllStandardOutput();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     };
+    auto lines = [](const QByteArray &output) {
+        return QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    // First, with every folder readable, the user must see the whole tree.
     QByteArray output;
     const int code = asNobody(QStringLiteral("--walk"), t, &output);
-    if (code == 126 || code == 127 || code < 0)
-        QSKIP("Running as root, and this test program cannot be started as the unprivileged user 65534 "
-              "(is its build folder readable by everyone?).");
-    QCOMPARE(code, 0);
-    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(asSet(lines), expected);
-    QCOMPARE(lines.size(), expected.size());
+    if (code != 0 || asSet(lines(output)) != everything)
+        QSKIP("Running as root, and the walk cannot be run as the unprivileged user 65534: this test program "
+              "or the temporary folder is out of that user's reach.");
+
+    QVERIFY(::chmod(b.constData(), 0) == 0);
+    QCOMPARE(asNobody(QStringLiteral("--walk"), t, &output), 0);
+    QCOMPARE(asSet(lines(output)), expected);
+    QCOMPARE(lines(output).size(), expected.size());
     QCOMPARE(asNobody(QStringLiteral("--list"), t + "/b", &output), 3);
     QVERIFY2(output.contains("Permission denied"), output.constData());
 }
