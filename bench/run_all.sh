@@ -48,6 +48,23 @@ figures() { # name log
                 printf "peak memory with the list filled\t%s MB\tunder 150 MB\n", rss
             }' "$2"
         ;;
+    conversion_bench)
+        # "small ...: value" and "large ...: value" lines; the ratios carry the targets.
+        awk '
+            /^Converter: / { sub(/^Converter: /, ""); printf "converter; cores\t%s\t\n", $0; next }
+            /^(small|large) [^:]*: [0-9.]+$/ {
+                colon = index($0, ": ")
+                figure = substr($0, 1, colon - 1)
+                value = substr($0, colon + 2)
+                target = ""
+                if (figure ~ /\(s\)$/) { sub(/ \(s\)$/, "", figure); value = value " s" }
+                else if (figure == "small K=1 / loop") target = "at most 1.10"
+                else if (figure == "large K=1 / loop") target = "at most 1.02"
+                else if (figure ~ /^large K=[0-9]+ \/ loop$/ && figure != "large K=1 / loop") target = "at most 0.55 on 2 cores"
+                else if (figure ~ /^large K=[0-9]+ \/ mogrify$/) target = "below 1 (ahead of mogrify)"
+                printf "%s\t%s\t%s\n", figure, value, target
+            }' "$2"
+        ;;
     *)
         # Any other script: its "label: value" lines that hold a number.
         awk '
