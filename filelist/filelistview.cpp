@@ -104,10 +104,16 @@ QString FileListView::itemText(int position) const
 void FileListView::mousePressEvent(QMouseEvent *event)
 {
     m_dragging = true;
-    QTreeView::mousePressEvent(event);
     const QModelIndex pressed = indexAt(event->position().toPoint());
-    if (!pressed.isValid())
-        return; // empty space: the entry picked up last time (if any) keeps moving
+    m_pressedOnEntry = pressed.isValid();
+    if (!m_pressedOnEntry) {
+        // Empty space: the selection stays (a double-click there removes the selected
+        // entry), and the entry picked up last time, if any, keeps moving with the pointer.
+        setFocus(Qt::MouseFocusReason);
+        event->accept();
+        return;
+    }
+    QTreeView::mousePressEvent(event);
     // A press on an entry selects it and picks it up.
     if (!selectionModel()->isSelected(pressed))
         selectionModel()->setCurrentIndex(pressed, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -159,6 +165,10 @@ void FileListView::mouseReleaseEvent(QMouseEvent *event)
 {
     m_dragging = false;
     viewport()->unsetCursor();
+    if (!m_pressedOnEntry) {
+        event->accept(); // the view would clear the selection after a press on empty space
+        return;
+    }
     QTreeView::mouseReleaseEvent(event);
 }
 

@@ -75,6 +75,8 @@ private:
     FileListModel *m_model;
     std::function<bool()> m_isBusy;
     bool m_dragging = false;
+    bool m_pressedOnEntry = false;
+
     // Follows its entry when entries above it go, and becomes invalid when the entry goes.
     QPersistentModelIndex m_dragged;
 };

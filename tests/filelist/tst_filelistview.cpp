@@ -38,6 +38,15 @@ void mouse(FileListView *list, QEvent::Type type, const QPoint &at, Qt::MouseBut
     QApplication::sendEvent(viewport, &event);
 }
 
+// What the system sends for a double-click: press, release, double-click, release.
+void doubleClick(FileListView *list, const QPoint &at)
+{
+    mouse(list, QEvent::MouseButtonPress, at);
+    mouse(list, QEvent::MouseButtonRelease, at);
+    mouse(list, QEvent::MouseButtonDblClick, at);
+    mouse(list, QEvent::MouseButtonRelease, at);
+}
+
 void key(FileListView *list, int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QKeyEvent event(QEvent::KeyPress, code, modifiers);
@@ -172,9 +181,9 @@ void TestFileListView::removal()
     else if (action == "letter")
         key(list, Qt::Key_X);
     else if (action == "double-click entry")
-        mouse(list, QEvent::MouseButtonDblClick, centreOf(list, 2));
+        doubleClick(list, centreOf(list, 2));
     else if (action == "double-click space")
-        mouse(list, QEvent::MouseButtonDblClick, emptySpace(list));
+        doubleClick(list, emptySpace(list));
 
     QCOMPARE(texts(list), expected);
     QVERIFY(window.dialogs.calls.isEmpty());
@@ -185,7 +194,7 @@ void TestFileListView::removalOnEmptyList()
     Sandbox sandbox;
     Window window({});
     key(window.list, Qt::Key_Delete);
-    mouse(window.list, QEvent::MouseButtonDblClick, emptySpace(window.list));
+    doubleClick(window.list, emptySpace(window.list));
     window.list->RemoveSelectedFile();
     QCOMPARE(window.list->count(), 0);
 
