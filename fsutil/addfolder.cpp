@@ -13,7 +13,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -92,6 +94,34 @@ public:
 private:
     DIR *m_dir;
 };
+
+// The kernel's own file systems (/proc, /sys and the like) hold no files of the user, and
+// their links lead from one part to another so widely that a walk through them would not end
+// in any reasonable time. Their folders are not searched for sub-folders.
+bool isKernelFileSystem(int dirFd)
+{
+    struct statfs info;
+    if (::fstatfs(dirFd, &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case SELINUX_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BINFMTFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isDotOrDotDot(const char *name)
 {
@@ -215,8 +245,8 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &cont
         if (context.stopped())
             return;
         // Hidden folders are walked like any other: the system has no attribute that keeps a
-        // folder out of the walk.
-        if (dir.get())
+        // folder out of the walk. A folder of the kernel's own file systems stays, unlisted.
+        if (dir.get() && !isKernelFileSystem(::dirfd(dir.get())))
             failure = collectSubFolders(dir.get(), folder, native, found, context);
         if (failure == EACCES || failure == ENOENT) {
             // Not readable, or gone since it was found: it is no longer part of the list.

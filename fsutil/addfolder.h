@@ -21,8 +21,9 @@ QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, 
 // any other listing failure leaves it in, unlisted. Sub-folders are left out with
 // everything below them when their name cannot be shown safely (see HasUnsafeChars) or is
 // longer than the system allows, and so are links that lead back to a folder on their own
-// path, which would make the walk go round without end. Lets window events through as it
-// goes; ends early, with a partial list, once the context is stopped.
+// path, which would make the walk go round without end. Folders of the kernel's own file
+// systems (/proc, /sys and the like) stay in the list but are not searched. Lets window
+// events through as it goes; ends early, with a partial list, once the context is stopped.
 void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context);
 
 // The names (without folder) of the files in one folder that match a wildcard pattern such

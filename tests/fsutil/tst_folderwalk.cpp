@@ -94,6 +94,7 @@ private slots:
     void oneLevelAndEdgeLists();
     void leavesOutUnsafeNames();
     void linkLoops();
+    void kernelFileSystems();
     void unreadableFolder();
     void yieldsAndStops();
 };
@@ -322,6 +323,23 @@ void TestFolderWalk::linkLoops()
                                            r + "out/", r + "out/o1/", r + "sibling/", r + "sibling/inner/"}));
     QCOMPARE(result.size(), 9);
     verifyBreadthFirst(result);
+}
+
+// /proc and /sys hold no files of the user, and the links between their parts would make a
+// walk through them run on for hours: their folders are kept but not searched.
+void TestFolderWalk::kernelFileSystems()
+{
+    if (!QFileInfo(QStringLiteral("/proc/self/fd")).isDir())
+        QSKIP("No /proc on this system.");
+    QCOMPARE(walk(QStringLiteral("/proc")), QStringList{"/proc/"});
+
+    QTemporaryDir tmp;
+    const QByteArray t = QFile::encodeName(tmp.path()) + "/T/";
+    makeFolder(t);
+    makeFolder(t + "own");
+    makeLink("/proc", t + "kernel");
+    const QString r = QFile::decodeName(t);
+    QCOMPARE(asSet(walk(r)), (QSet<QString>{r, r + "own/", r + "kernel/"}));
 }
 
 // The walk of an unreadable folder, seen by a user who cannot read it. Root reads everything,
