@@ -170,8 +170,9 @@ void ConversionBatch::startMore()
                     fail(job, tr("the result would replace the original file"));
                     continue;
                 }
-                if (!IsExistingFile(job.entry.input)) {
-                    fail(job, tr("file not found"));
+                const QString missing = inputProblem(job.entry.input);
+                if (!missing.isEmpty()) {
+                    fail(job, missing);
                     continue;
                 }
                 job.inputKey = fileKey(job.entry.input);
@@ -189,6 +190,18 @@ void ConversionBatch::startMore()
     finishIfDone();
 }
 
+// Why an input cannot be converted before the converter has even seen it: it is gone, or it
+// is no plain file (a folder, a pipe or a device, which the converter would wait on for ever).
+QString ConversionBatch::inputProblem(const QString &input)
+{
+    struct stat info;
+    if (input.isEmpty() || ::stat(QFile::encodeName(input).constData(), &info) != 0)
+        return tr("file not found");
+    if (!S_ISREG(info.st_mode))
+        return tr("not a file");
+    return QString();
+}
+
 bool ConversionBatch::blockedByRunning(const Job &job) const
 {
     for (const Job &other : m_running) {
@@ -201,8 +214,9 @@ bool ConversionBatch::blockedByRunning(const Job &job) const
 void ConversionBatch::launch(Job job)
 {
     // The file may have gone while it waited for its turn.
-    if (!IsExistingFile(job.entry.input)) {
-        fail(job, tr("file not found"));
+    const QString missing = inputProblem(job.entry.input);
+    if (!missing.isEmpty()) {
+        fail(job, missing);
         return;
     }
     const QString folder = folderOf(job.entry.output);

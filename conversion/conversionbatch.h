@@ -103,6 +103,7 @@ private:
     void onEnded(ProcessRunner *runner);
     void fail(const Job &job, const QString &reason);
     static void removeFiles(const Job &job);
+    static QString inputProblem(const QString &input);
     void finishIfDone();
 
     QString m_converter;

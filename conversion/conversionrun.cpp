@@ -125,9 +125,14 @@ void ConversionRun::run(StepGuard &guard)
 
     int count = 0;
     guard.run(130, [&] {
-        m_batch = std::make_unique<ConversionBatch>(converter, m_deployment->environment(),
-                                                    m_deployment->policyFolder());
-        m_batch->setParallelJobs(parallelJobs());
+        const int jobs = parallelJobs();
+        QProcessEnvironment environment = m_deployment->environment();
+        // Several converters at once already keep every core busy; their own worker threads
+        // would only compete with each other.
+        if (jobs > 1 && !environment.contains(QStringLiteral("MAGICK_THREAD_LIMIT")))
+            environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+        m_batch = std::make_unique<ConversionBatch>(converter, environment, m_deployment->policyFolder());
+        m_batch->setParallelJobs(jobs);
         m_batch->setPassInterval(m_passInterval);
         connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
         connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);

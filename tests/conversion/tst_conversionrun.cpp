@@ -201,7 +201,8 @@ void TestConversionRun::hostileNames()
 }
 
 // Files that are no raster image of the allowed kinds, though named .png: the policy refuses
-// the SVG, the others fail to read; each is listed and none leaves an output.
+// the SVG, the others fail to read, a pipe and a folder are not even started; each is listed
+// and none leaves an output.
 void TestConversionRun::hostileContent()
 {
     Sandbox sandbox;
@@ -214,8 +215,11 @@ void TestConversionRun::hostileContent()
     writeBytes(in + QLatin1String("/mvg.png"),
                "push graphic-context\nviewbox 0 0 6 4\nfill white\nrectangle 0,0 6,4\npop graphic-context\n");
     QVERIFY(drawImage(in + QLatin1String("/ok.png"), QStringLiteral("white")));
+    // No plain files: the converter would wait on the pipe for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(in + QLatin1String("/pipe.png")).constData(), 0600), 0);
+    sandbox.makeFolder(QStringLiteral("in/folder.png"));
     const QStringList names = {QStringLiteral("text.png"), QStringLiteral("svg.png"), QStringLiteral("mvg.png"),
-                               QStringLiteral("ok.png")};
+                               QStringLiteral("ok.png"),   QStringLiteral("pipe.png"), QStringLiteral("folder.png")};
     window.addFiles(withFolder(in, names));
     window.saveBesideOriginals();
 
@@ -223,7 +227,9 @@ void TestConversionRun::hostileContent()
 
     QCOMPARE(entries(in), sorted(names + QStringList{QStringLiteral("ok_tr.png")}));
     const QList<ConversionBatch::Failure> failed = window.form.conversionRun()->failedFiles();
-    QCOMPARE(failed.size(), 3);
+    QCOMPARE(failed.size(), 5);
+    QCOMPARE(failed.at(3).reason, QStringLiteral("not a file"));
+    QCOMPARE(failed.at(4).reason, QStringLiteral("not a file"));
     // The reasons name the files as listed, not by the converter's own names for them.
     QVERIFY2(failed.at(0).reason.contains(QLatin1Char('`') + in + QLatin1String("/text.png'")),
              qPrintable(failed.at(0).reason));
@@ -231,8 +237,8 @@ void TestConversionRun::hostileContent()
     QVERIFY2(failed.at(1).reason.contains(QLatin1String("not allowed by the security policy")),
              qPrintable(failed.at(1).reason));
     const QString message = window.messages().value(0);
-    QVERIFY2(message.startsWith(QLatin1String("Done.\n\n3 of 4 files failed:\n")), qPrintable(message));
-    for (int i = 0; i < 3; ++i) {
+    QVERIFY2(message.startsWith(QLatin1String("Done.\n\n5 of 6 files failed:\n")), qPrintable(message));
+    for (int i = 0; i < 5; ++i) {
         QVERIFY(!failed.at(i).reason.isEmpty());
         QVERIFY(!failed.at(i).reason.contains(QLatin1String(".vitrello")));
         QVERIFY(message.contains(failed.at(i).input + QLatin1String(": ") + failed.at(i).reason));
