@@ -366,11 +366,18 @@ void TestFolderWalk::unreadableFolder()
     if (setpriv.isEmpty())
         QSKIP("Running as root, and setpriv (util-linux) is missing to run the walk as an unprivileged user.");
     QVERIFY(::chmod(QFile::encodeName(tmp.path()).constData(), 0755) == 0);
+    // The build folder may be out of that user's reach (a clone under /root): run a copy of
+    // this program from the temporary folder instead.
+    const QString program = tmp.path() + QStringLiteral("/walker");
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    QVERIFY(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                               | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                               | QFileDevice::ExeOther));
 
     auto asNobody = [&](const QString &mode, const QString &folder, QByteArray *output) {
         QProcess process;
         process.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(), mode,
+                                QStringLiteral("--clear-groups"), program, mode,
                                 folder});
         if (!process.waitForFinished(60000))
             return -1;
