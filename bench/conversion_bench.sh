@@ -5,12 +5,15 @@
 # `mogrify -path OUT -transparent white` on the same files. Prints the times and the ratios.
 #   bench/conversion_bench.sh [build-folder]     (default: $VITRELLO_BUILD_DIR or build)
 # BENCH_RUNS sets how many times the small-file set is measured (default 3; the best counts),
-# BENCH_LARGE_RUNS the same for the large set (default 1).
+# BENCH_LARGE_RUNS the same for the large set (default 1), BENCH_SETS which sets to measure
+# (default "small large"). Each round measures the four ways one after the other, so other
+# work on the machine weighs on all of them alike; the load average is shown with the figures.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-${VITRELLO_BUILD_DIR:-build}}
 SMALL_RUNS=${BENCH_RUNS:-3}
 LARGE_RUNS=${BENCH_LARGE_RUNS:-1}
+SETS=${BENCH_SETS:-small large}
 
 cmake -S . -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" --target conversionbench -j"$(nproc)" >/dev/null
@@ -100,7 +103,17 @@ measure() {
 }
 
 echo "Converter: $CONVERT; cores: $CORES"
-echo "Small: 200 PNG files of 128 x 128, best of $SMALL_RUNS"
-measure small "$SMALL_RUNS"
-echo "Large: 20 PNG files of 1600 x 1200, best of $LARGE_RUNS"
-measure large "$LARGE_RUNS"
+for set_name in $SETS; do
+    echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    case $set_name in
+    small)
+        echo "Small: 200 PNG files of 128 x 128, best of $SMALL_RUNS"
+        measure small "$SMALL_RUNS"
+        ;;
+    large)
+        echo "Large: 20 PNG files of 1600 x 1200, best of $LARGE_RUNS"
+        measure large "$LARGE_RUNS"
+        ;;
+    esac
+    echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+done

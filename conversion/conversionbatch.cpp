@@ -17,9 +17,22 @@
 
 namespace {
 
-// The permissions a new file gets from the user's file-creation mask.
+// The permissions a new file gets from the user's file-creation mask. The mask is read from
+// the process status; only where that is missing is it set and put back.
 mode_t newFileMode()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = status.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return 0666 & ~mode_t(mask);
+            }
+        }
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
@@ -77,6 +90,7 @@ ConversionBatch::ConversionBatch(QString converter, QProcessEnvironment environm
     , m_converter(std::move(converter))
     , m_environment(std::move(environment))
     , m_privateFolder(std::move(privateFolder))
+    , m_fileMode(newFileMode())
 {
 }
 
@@ -228,7 +242,7 @@ void ConversionBatch::launch(Job job)
     }
     job.temporary = temporary.fileName();
     // A temporary file is private at first; the result gets the permissions of any new file.
-    static_cast<void>(::fchmod(temporary.handle(), newFileMode()));
+    static_cast<void>(::fchmod(temporary.handle(), m_fileMode));
     temporary.close();
 
     // The converter works in the output's folder and writes its temporary file there by a name

@@ -109,6 +109,7 @@ private:
     QString m_converter;
     QProcessEnvironment m_environment;
     QString m_privateFolder;
+    unsigned m_fileMode; // the permissions of a new file
     Prepare m_prepare;
     int m_jobs = 1;
     int m_passInterval = 100;

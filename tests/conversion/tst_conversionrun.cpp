@@ -126,10 +126,16 @@ void TestConversionRun::destinations()
     const QStringList inputs = {QStringLiteral("a.png"), QStringLiteral("b.gif")};
     window.addFiles(withFolder(in, inputs));
 
+    const mode_t mask = ::umask(022);
     window.saveInto(out);
     window.start();
+    ::umask(mask);
     QCOMPARE(entries(out), inputs);
     QCOMPARE(entries(in), inputs);
+    // Outputs get the permissions of any new file, not those of a private temporary one.
+    QCOMPARE(QFileInfo(out + QLatin1String("/a.png")).permissions()
+                 & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     QCOMPARE(transparencyFault(in + QLatin1String("/a.png"), out + QLatin1String("/a.png")), QString());
     QCOMPARE(transparencyFault(in + QLatin1String("/b.gif"), out + QLatin1String("/b.gif")), QString());
 
