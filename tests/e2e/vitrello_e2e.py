@@ -8,6 +8,7 @@ CASE is one of:
   scenario   a user's whole session: samples, a file by the file dialog, a folder tree, the
              colour Magenta, a run; then a second session whose output folder is missing
   installed  `cmake --install` into a private prefix; the installed program and its desktop entry
+  close_during_run  closing the window while converters work stops them and leaves no debris
   screenshot not a test: saves a picture of the window with the samples listed (--output FILE)
 
 The program is driven only from outside, with mouse clicks on its controls and keys on its
@@ -440,6 +441,65 @@ def case_scenario(args):
         print("scenario: %d copies with _tr beside their originals" % len(tree_files))
 
 
+def child_processes(pid):
+    """Ids and command names of the running processes whose parent is pid."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        name = stat[stat.index("(") + 1:stat.rindex(")")]
+        fields = stat[stat.rindex(")") + 2:].split()
+        if int(fields[1]) == pid and fields[0] != "Z":
+            children[int(entry)] = name
+    return children
+
+
+def case_close_during_run(args):
+    with Session(args, "close_during_run") as s:
+        sb = s.sandbox
+        folder = os.path.join(sb.root, "big pictures")
+        os.makedirs(folder)
+        first = os.path.join(folder, "big-01.png")
+        magick("-size", "2400x2400", "gradient:magenta-navy", "-fill", "magenta",
+               "-draw", "rectangle 0,0 600,600", first)
+        for i in range(2, 9):
+            shutil.copyfile(first, os.path.join(folder, "big-%02d.png" % i))
+        before = tree_state(folder)
+
+        app, main = s.start()
+        s.add_folder_tree(app, main, "png", folder)
+        s.choose_colour(main, "Magenta", 7)
+        s.click(main, "PushButton8")
+        converters = wait_until(lambda: child_processes(app.pid), 60, "a converter to start")
+        s.screenshot("during-run", main)
+        s.close_and_wait(app, main)
+
+        # A converter left running would also leave its unfinished output behind (checked below).
+        wait_until(lambda: not any(child_pid_alive(pid) for pid in converters), 2,
+                   "the converters %s to stop" % converters)
+        check(tree_state(folder) == before, "the inputs changed")
+        check(os.listdir(sb.tmp) == [], "left in the temporary folder: %s" % os.listdir(sb.tmp))
+        for name in os.listdir(sb.desktop):
+            check(name.startswith("big-") and name.endswith(".png"),
+                  "a half-written or temporary file was left on the desktop: %s" % name)
+            check_transparent_copy(os.path.join(folder, name), os.path.join(sb.desktop, name))
+        print("close_during_run: %s stopped with the window; %d finished results, nothing half-written"
+              % (sorted(converters.values()), len(os.listdir(sb.desktop))))
+
+
+def child_pid_alive(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split(")")[-1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 def case_installed(args):
     if not args.build_dir:
         raise DriverError("--build-dir is needed for the installed case")
@@ -507,7 +567,7 @@ def case_screenshot(args):
 
 
 CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed,
-         "screenshot": case_screenshot}
+         "close_during_run": case_close_during_run, "screenshot": case_screenshot}
 
 
 def main():
