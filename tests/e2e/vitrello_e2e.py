@@ -441,6 +441,26 @@ def case_scenario(args):
         print("scenario: %d copies with _tr beside their originals" % len(tree_files))
 
 
+def cursor_file_shape(path):
+    """(width, height, xhot, yhot, alpha bytes) of the first picture of a .CUR file."""
+    with open(path, "rb") as f:
+        head = f.read(22)
+    check(head[2:4] == b"\x02\x00", "%s is not a cursor file" % path)
+    xhot, yhot = int.from_bytes(head[10:12], "little"), int.from_bytes(head[12:14], "little")
+    width, height, rgba = rgba_pixels(path)
+    return width, height, xhot, yhot, bytes(rgba[3::4])
+
+
+def check_hand_pointer(s, main, cursor_file):
+    """Over a push button the screen shows the hand from cursor_file; over the list, not."""
+    expected = cursor_file_shape(cursor_file)
+    s.x.mousemove(main, *control_centre("PushButton2"))
+    wait_until(lambda: s.x.cursor_image() == expected, 10,
+               "the hand pointer of %s over a push button" % cursor_file)
+    s.x.mousemove(main, *control_centre("ListView1"))
+    wait_until(lambda: s.x.cursor_image() != expected, 10, "the default pointer over the list")
+
+
 def child_processes(pid):
     """Ids and command names of the running processes whose parent is pid."""
     children = {}
@@ -535,6 +555,7 @@ def case_installed(args):
         samples = sample_files(launcher)
         check(samples, "no sample files were installed")
         app, main = s.start(launcher)
+        check_hand_pointer(s, main, os.path.join(appdir, "HAND-M.CUR"))
         s.load_samples_answer_no(app, main)
         s.choose_colour(main, "Magenta", 7)
         s.start_run_and_close_final_box(app, main, "done-box")

@@ -203,6 +203,14 @@ def _libx11():
     return lib
 
 
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short),
+                ("width", ctypes.c_ushort), ("height", ctypes.c_ushort),
+                ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
 class X:
     """Mouse, keyboard and window queries on one display."""
 
@@ -301,6 +309,34 @@ class X:
             lib.XFlush(dpy)
         finally:
             lib.XCloseDisplay(dpy)
+
+    def cursor_image(self):
+        """The pointer as the screen shows it now: (width, height, xhot, yhot, alpha bytes)."""
+        x11 = _libx11()
+        fixes = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+        fixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                             ctypes.POINTER(ctypes.c_int)]
+        fixes.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+        fixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+        x11.XFree.argtypes = [ctypes.c_void_p]
+        dpy = x11.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise DriverError("cannot open display %s" % self.display)
+        try:
+            major, minor = ctypes.c_int(6), ctypes.c_int(0)
+            if not fixes.XFixesQueryVersion(dpy, ctypes.byref(major), ctypes.byref(minor)):
+                raise DriverError("the X server lacks the XFIXES extension")
+            image = fixes.XFixesGetCursorImage(dpy)
+            if not image:
+                raise DriverError("the pointer image cannot be read")
+            try:
+                c = image.contents
+                alpha = bytes((c.pixels[i] >> 24) & 0xFF for i in range(c.width * c.height))
+                return c.width, c.height, c.xhot, c.yhot, alpha
+            finally:
+                x11.XFree(image)
+        finally:
+            x11.XCloseDisplay(dpy)
 
     # Input ---------------------------------------------------------------------------------
 
