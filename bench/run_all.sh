@@ -52,6 +52,14 @@ figures() { # name log
         # "small ...: value" and "large ...: value" lines; the ratios carry the targets.
         awk '
             /^Converter: / { sub(/^Converter: /, ""); printf "converter; cores\t%s\t\n", $0; next }
+            BEGIN { set = "small" } # the load is shown before and after each set: small, large
+            /^Load average (before|after): / {
+                colon = index($0, ": ")
+                printf "%s %s (1, 5, 15 min)\t%s\t\n", set, tolower(substr($0, 1, colon - 1)),
+                       substr($0, colon + 2)
+                if ($0 ~ /after/) set = "large"
+                next
+            }
             /^(small|large) [^:]*: [0-9.]+$/ {
                 colon = index($0, ": ")
                 figure = substr($0, 1, colon - 1)
