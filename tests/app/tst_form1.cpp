@@ -3,6 +3,7 @@
 #include "app/progressbar.h"
 #include "app/settings.h"
 #include "filelist/filelistview.h"
+#include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -15,21 +16,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
+using namespace TestHelpers;
+
 namespace {
-
-QString stored(const char *key)
-{
-    return Settings::ReadSetting(QLatin1String(key), QStringLiteral("<absent>"));
-}
-
-template<typename T>
-T *control(Form1 &form, const char *name)
-{
-    T *widget = form.findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 void moveOver(QWidget *widget)
 {

@@ -182,4 +182,12 @@ void RunWindow::start()
     form.PushButton8_Click();
 }
 
+QStringList withFolder(const QString &folder, const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths.append(folder + QLatin1Char('/') + name);
+    return paths;
+}
+
 } // namespace ConversionTestKit

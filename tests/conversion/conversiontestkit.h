@@ -30,6 +30,9 @@ QString transparencyFault(const QString &input, const QString &output);
 // Empty when both images have the same size and the same pixels.
 QString pixelDifference(const QString &first, const QString &second);
 
+// The names joined to the folder, in the same order.
+QStringList withFolder(const QString &folder, const QStringList &names);
+
 // The names in a folder (hidden ones too), sorted.
 QStringList entries(const QString &folder);
 QByteArray readBytes(const QString &path);

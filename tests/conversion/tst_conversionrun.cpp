@@ -21,14 +21,6 @@ using namespace ConversionTestKit;
 
 namespace {
 
-QStringList withFolder(const QString &folder, const QStringList &names)
-{
-    QStringList paths;
-    for (const QString &name : names)
-        paths.append(folder + QLatin1Char('/') + name);
-    return paths;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();

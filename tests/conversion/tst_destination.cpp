@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "app/settings.h"
+#include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -10,21 +11,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
+using namespace TestHelpers;
+
 namespace {
-
-QString stored(const char *key)
-{
-    return Settings::ReadSetting(QLatin1String(key), QStringLiteral("<absent>"));
-}
-
-template<typename T>
-T *control(Form1 &form, const char *name)
-{
-    T *widget = form.findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
 
 } // namespace
 

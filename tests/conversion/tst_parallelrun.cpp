@@ -16,14 +16,6 @@ using namespace ConversionTestKit;
 
 namespace {
 
-QStringList withFolder(const QString &folder, const QStringList &names)
-{
-    QStringList paths;
-    for (const QString &name : names)
-        paths.append(folder + QLatin1Char('/') + name);
-    return paths;
-}
-
 void writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);

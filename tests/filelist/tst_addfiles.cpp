@@ -1,5 +1,6 @@
 #include "app/form1.h"
 #include "filelist/filelistview.h"
+#include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -10,15 +11,9 @@
 #include <QUrl>
 #include <QtTest>
 
-namespace {
+using namespace TestHelpers;
 
-QStringList texts(const FileListView *list)
-{
-    QStringList result;
-    for (int position = 1; position <= list->count(); ++position)
-        result << list->itemText(position);
-    return result;
-}
+namespace {
 
 struct Window
 {

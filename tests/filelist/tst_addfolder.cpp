@@ -2,6 +2,7 @@
 #include "app/form1.h"
 #include "app/settings.h"
 #include "filelist/filelistview.h"
+#include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -17,23 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace TestHelpers;
+
 namespace {
 
 const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
-
-QString stored(const char *key)
-{
-    return Settings::ReadSetting(QLatin1String(key), QStringLiteral("<absent>"));
-}
-
-QStringList texts(const FileListView *list)
-{
-    QStringList result;
-    for (int position = 1; position <= list->count(); ++position)
-        result << list->itemText(position);
-    return result;
-}
 
 struct Window
 {

@@ -1,6 +1,7 @@
 #include "app/form1.h"
 #include "filelist/filelistmodel.h"
 #include "filelist/filelistview.h"
+#include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -8,6 +9,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
+
+using namespace TestHelpers;
 
 namespace {
 
@@ -17,14 +20,6 @@ FileListView *listOf(Form1 &form)
     if (!list)
         qFatal("no ListView1");
     return list;
-}
-
-QStringList texts(const FileListView *list)
-{
-    QStringList result;
-    for (int position = 1; position <= list->count(); ++position)
-        result << list->itemText(position);
-    return result;
 }
 
 void mouse(FileListView *list, QEvent::Type type, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
