@@ -2,18 +2,7 @@
 
 #include "fsutil/paths.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 namespace {
-
-bool statFollowingLinks(const QString &path, struct stat &info)
-{
-    if (path.isEmpty())
-        return false;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
-}
 
 // The position of the dot that starts the extension of the file name; -1 when it has none.
 // A dot that opens the name (".hidden") starts no extension.
@@ -24,15 +13,6 @@ int extensionDotInName(const QString &name)
 }
 
 } // namespace
-
-bool IsSameFile(const QString &first, const QString &second)
-{
-    struct stat a;
-    struct stat b;
-    if (!statFollowingLinks(first, a) || !statFollowingLinks(second, b))
-        return false;
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 QString OutputPathFor(const QString &input, const Destination &destination, const SameFileTest &sameFile)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fsutil/paths.h"
+
 #include <QString>
 #include <functional>
 
@@ -14,10 +16,6 @@ struct Destination
 
 // Tells whether two paths name one file.
 using SameFileTest = std::function<bool(const QString &, const QString &)>;
-
-// True when both paths exist and are one file on disk: the same device and inode, links
-// followed. A link, a hard link or a ".." path to a file is the same file as the file itself.
-bool IsSameFile(const QString &first, const QString &second);
 
 // The output path of one input under the destination rules:
 // - into the folder: the folder, "/", the input's file name; beside the input: the input's

@@ -90,6 +90,13 @@ bool IsFolder(const QString &path)
     return statPath(path, info) && S_ISDIR(info.st_mode);
 }
 
+bool IsSameFile(const QString &first, const QString &second)
+{
+    struct stat a;
+    struct stat b;
+    return statPath(first, a) && statPath(second, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool PathExists(const QString &path)
 {
     struct stat info;

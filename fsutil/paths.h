@@ -22,6 +22,9 @@ QString NormalizePath(const QString &path);
 bool IsExistingFile(const QString &path);
 // True for an existing folder (links followed).
 bool IsFolder(const QString &path);
+// True when both paths exist and are one file on disk: the same device and inode, links
+// followed. A link, a hard link or a ".." path to a file is the same file as the file itself.
+bool IsSameFile(const QString &first, const QString &second);
 // True when the status and change time of the path can be read.
 bool PathExists(const QString &path);
 // Deletes a file; when that fails, makes it writable and tries once more. Never raises.
