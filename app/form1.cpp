@@ -236,18 +236,16 @@ void Form1::Form_Load()
         if (m_randomDraw() == 7 && !AppInfo::homePage().isEmpty())
             m_dialogs.openUrl(QUrl(AppInfo::homePage()));
     });
-    guard.run(110, [&] {
+    // Records the samples while none are recorded; the second try covers a first recording
+    // that found no sample file.
+    auto recordSamplesIfNone = [] {
         if (Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
                                   QLatin1String(Settings::Default::SnapshotAtStartup))
                 .isEmpty())
             SampleFiles::RecordSampleFiles();
-    });
-    guard.run(130, [&] {
-        if (Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
-                                  QLatin1String(Settings::Default::SnapshotAtStartup))
-                .isEmpty())
-            SampleFiles::RecordSampleFiles();
-    });
+    };
+    guard.run(110, recordSamplesIfNone);
+    guard.run(130, recordSamplesIfNone);
     guard.run(132, [&] { m_listView->fileModel()->setHeaderText(QStringLiteral("Image File(s)")); });
     guard.run(134, [&] { m_listView->header()->resizeSection(0, qRound(7000 / 15.0)); });
     guard.run(136, [&] {
