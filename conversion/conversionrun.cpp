@@ -41,7 +41,8 @@ int ConversionRun::parallelJobs() const
     if (m_jobs > 0)
         return m_jobs;
     bool ok = false;
-    const int fromEnvironment = qEnvironmentVariableIntValue(JobsVariable, &ok);
+    // Read in decimal: "010" means ten, and "0x3" is no whole number.
+    const int fromEnvironment = qgetenv(JobsVariable).toInt(&ok, 10);
     if (ok && fromEnvironment > 0)
         return fromEnvironment;
     return qMax(1, QThread::idealThreadCount());

@@ -8,6 +8,21 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+namespace {
+
+// The temporary folder as the user named it. Qt gives an empty path for a TMPDIR that names
+// no folder, which would put the private folder at the root of the file system.
+QString temporaryFolder()
+{
+    const QString folder = QDir::tempPath();
+    if (!folder.isEmpty())
+        return folder;
+    const QString named = qEnvironmentVariable("TMPDIR");
+    return named.isEmpty() ? QStringLiteral("/tmp") : QDir::cleanPath(named);
+}
+
+} // namespace
+
 ConverterDeployment::ConverterDeployment() = default;
 
 ConverterDeployment::~ConverterDeployment()
@@ -28,11 +43,12 @@ QString ConverterDeployment::findConverter()
 void ConverterDeployment::deploy()
 {
     remove();
-    auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1String("/vitrello-XXXXXX"));
+    const QString temporary = temporaryFolder();
+    auto folder = std::make_unique<QTemporaryDir>(temporary + QLatin1String("/vitrello-XXXXXX"));
     if (!folder->isValid())
         throw StepError(QCoreApplication::translate("ConverterDeployment",
                                                     "No private folder can be made in %1: %2")
-                            .arg(QDir::tempPath(), folder->errorString()));
+                            .arg(temporary, folder->errorString()));
     QFile policy{QString::fromLatin1(PolicyResource)};
     if (!policy.open(QIODevice::ReadOnly))
         throw StepError(QCoreApplication::translate("ConverterDeployment", "The converter policy is missing: %1")

@@ -111,7 +111,10 @@ ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
     , m_old(qgetenv(name))
     , m_wasSet(qEnvironmentVariableIsSet(name))
 {
-    qputenv(name, value);
+    if (value.isNull())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
 }
 
 ScopedEnv::~ScopedEnv()

@@ -37,7 +37,8 @@ QStringList withFolder(const QString &folder, const QStringList &names);
 QStringList entries(const QString &folder);
 QByteArray readBytes(const QString &path);
 
-// Sets an environment variable and puts the old value back at the end of the scope.
+// Sets an environment variable (a null value removes it) and puts the old value back at the
+// end of the scope.
 class ScopedEnv
 {
 public:

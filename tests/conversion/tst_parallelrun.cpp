@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
+#include <QThread>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
+#include <sys/stat.h>
 
 using namespace ConversionTestKit;
 
@@ -42,6 +44,8 @@ private slots:
     void sharedPathsWait();
     void noteFollowsTheOldest();
     void closingWhileTwoRun();
+    void jobsAndThreadLimit_data();
+    void jobsAndThreadLimit();
 };
 
 void TestParallelRun::initTestCase()
@@ -232,6 +236,80 @@ void TestParallelRun::closingWhileTwoRun()
     QVERIFY(window.messages().isEmpty());
     for (const QString &pid : entries(markers))
         QVERIFY(::kill(pid_t(pid.toLongLong()), 0) != 0 && errno == ESRCH);
+}
+
+void TestParallelRun::jobsAndThreadLimit_data()
+{
+    QTest::addColumn<QByteArray>("jobs");        // VITRELLO_JOBS; null: not set
+    QTest::addColumn<QByteArray>("userLimit");   // MAGICK_THREAD_LIMIT set by the user; null: not set
+    QTest::addColumn<int>("expectedJobs");
+    QTest::addColumn<QString>("expectedLimit");  // as the converters see it
+
+    const int cores = qMax(1, QThread::idealThreadCount());
+    const QString perCoreLimit = cores > 1 ? QStringLiteral("1") : QStringLiteral("<unset>");
+    const QByteArray unset;
+    QTest::newRow("not set") << unset << unset << cores << perCoreLimit;
+    QTest::newRow("3") << QByteArray("3") << unset << 3 << QStringLiteral("1");
+    QTest::newRow("10") << QByteArray("10") << unset << 10 << QStringLiteral("1");
+    QTest::newRow("1") << QByteArray("1") << unset << 1 << QStringLiteral("<unset>");
+    QTest::newRow("010 is ten") << QByteArray("010") << unset << 10 << QStringLiteral("1");
+    for (const char *notAWholeNumber : {"", "0", "-2", "2.5", "0x3", "3 jobs", "many", "99999999999"})
+        QTest::addRow("\"%s\"", notAWholeNumber) << QByteArray(notAWholeNumber) << unset << cores << perCoreLimit;
+    QTest::newRow("user's limit, 3 jobs") << QByteArray("3") << QByteArray("4") << 3 << QStringLiteral("4");
+    QTest::newRow("user's limit, 1 job") << QByteArray("1") << QByteArray("4") << 1 << QStringLiteral("4");
+}
+
+// VITRELLO_JOBS sets how many converters run at once when it is a whole number of at least 1,
+// else there is one per core. Several at once run with one thread each, unless the user has
+// set their thread limit; one alone keeps the converter's own choice.
+void TestParallelRun::jobsAndThreadLimit()
+{
+    QFETCH(QByteArray, jobs);
+    QFETCH(QByteArray, userLimit);
+    QFETCH(int, expectedJobs);
+    QFETCH(QString, expectedLimit);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    ConversionRun *run = window.form.conversionRun();
+    run->setParallelJobs(0); // what the program does: no number of its own
+    run->setPassInterval(1);
+    const QString log = sandbox.path(QStringLiteral("limits"));
+    // Every converter waits at the gate until the test opens it: a FIFO, whose opening for
+    // reading blocks until a writer has it open too.
+    const QString gate = sandbox.path(QStringLiteral("gate"));
+    QVERIFY(::mkfifo(QFile::encodeName(gate).constData(), 0600) == 0);
+    StandInConverter standIn(sandbox, "#!/bin/sh\necho \"${MAGICK_THREAD_LIMIT-<unset>}\" >> '" + QFile::encodeName(log)
+                                          + "'\n: < '" + QFile::encodeName(gate) + "'\nexec /bin/cp \"$3\" \"$6\"\n");
+    ScopedEnv jobsVariable(ConversionRun::JobsVariable, jobs);
+    ScopedEnv limitVariable("MAGICK_THREAD_LIMIT", userLimit);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QStringList names;
+    for (int i = 1; i <= 12; ++i) {
+        names.append(QStringLiteral("f%1.png").arg(i));
+        writeBytes(in + QLatin1Char('/') + names.last(), names.last().toUtf8());
+    }
+    window.addFiles(withFolder(in, names));
+    window.saveBesideOriginals();
+    int atOnce = 0;
+    QFile opened(gate);
+    // The first pass comes once all converters the run allows have started.
+    connect(run, &ConversionRun::waitingShown, this, [&] {
+        if (opened.isOpen())
+            return;
+        atOnce = int(run->temporaryFiles().size());
+        QVERIFY(opened.open(QIODevice::ReadWrite)); // read and write: does not wait for a reader
+    });
+
+    window.start();
+
+    QCOMPARE(run->parallelJobs(), expectedJobs);
+    QCOMPARE(atOnce, qMin(expectedJobs, int(names.size())));
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(logLines(log), QStringList(names.size(), expectedLimit));
+    for (const QString &name : names)
+        QCOMPARE(readBytes(in + QLatin1Char('/') + QString(name).replace(QLatin1String(".png"), QLatin1String("_tr.png"))),
+                 name.toUtf8());
 }
 
 QTEST_MAIN(TestParallelRun)

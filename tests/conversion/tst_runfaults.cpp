@@ -1,0 +1,190 @@
+#include "conversiontestkit.h"
+
+#include "app/progressbar.h"
+#include "conversion/conversionrun.h"
+#include "support/userpermissions.h"
+
+#include <QFile>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <optional>
+#include <sys/stat.h>
+
+using namespace ConversionTestKit;
+
+namespace {
+
+const QString kRunLocation = QStringLiteral("in Glassmere2021/08/31.Form1.PushButton8_Click ");
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
+
+// The places a run writes in may refuse: the private folder for the converter's policy, the
+// temporary output beside a result, the output path itself. Each refusal is told in words
+// that name the place, and leaves nothing behind.
+class TestRunFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void outputCannotBeWritten_data();
+    void outputCannotBeWritten();
+    void privateFolderCannotBeMade_data();
+    void privateFolderCannotBeMade();
+};
+
+void TestRunFaults::initTestCase()
+{
+    if (realConverter().isEmpty())
+        QSKIP("ImageMagick's converter is not installed (package imagemagick)");
+}
+
+void TestRunFaults::outputCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("readOnlyFolder"); // else a folder stands at the output path
+    QTest::addColumn<QString>("systemReason");
+
+    // The second file sits in a folder of its own that the process may not write in; the
+    // results go beside the originals, so its temporary output cannot be made.
+    QTest::newRow("output folder read-only") << true << QStringLiteral("Permission denied");
+    // The second file's result cannot be renamed over the folder of that name.
+    QTest::newRow("folder at the output path") << false << QStringLiteral("Is a directory");
+}
+
+// The file whose result cannot be written fails with a reason that names the place; no
+// temporary output or input link stays behind, and the files before and after it convert.
+void TestRunFaults::outputCannotBeWritten()
+{
+    QFETCH(bool, readOnlyFolder);
+    QFETCH(QString, systemReason);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    const QString locked = sandbox.makeFolder(QStringLiteral("locked"));
+    const QString first = in + QLatin1String("/a.png");
+    const QString second = (readOnlyFolder ? locked : in) + QLatin1String("/b.png");
+    const QString third = in + QLatin1String("/c.png");
+    for (const QString &path : {first, second, third})
+        QVERIFY(drawImage(path, QStringLiteral("red")));
+    window.addFiles({first, second, third});
+    window.chooseColour(QStringLiteral("Red"));
+    const auto unlock = qScopeGuard([&] { setMode(locked, 0755); });
+    std::optional<UserPermissions> permissions;
+    QString place;
+    if (readOnlyFolder) {
+        window.saveBesideOriginals();
+        place = locked;
+        QVERIFY(setMode(locked, 0555));
+        permissions.emplace();
+        if (!permissions->apply())
+            QSKIP("Running as root, and root's override of file permissions cannot be given up.");
+    } else {
+        window.saveInto(out);
+        place = out + QLatin1String("/b.png");
+        sandbox.writeFile(QStringLiteral("out/b.png/kept"), "a file of the user's");
+    }
+
+    window.start();
+    permissions.reset();
+
+    ConversionRun *run = window.form.conversionRun();
+    QCOMPARE(run->failedFiles().size(), 1);
+    const ConversionBatch::Failure failure = run->failedFiles().first();
+    QCOMPARE(failure.input, second);
+    QVERIFY2(failure.reason.contains(place) && failure.reason.contains(systemReason), qPrintable(failure.reason));
+    QCOMPARE(window.messages().size(), 1);
+    QVERIFY(window.messages().first().startsWith(QLatin1String("Done.\n\n")));
+    QVERIFY2(window.messages().first().contains(second + QLatin1String(": ") + failure.reason),
+             qPrintable(window.messages().first()));
+    QCOMPARE(entries(locked), readOnlyFolder ? QStringList{QStringLiteral("b.png")} : QStringList());
+    if (readOnlyFolder) {
+        QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "c.png", "c_tr.png"}));
+        QCOMPARE(transparencyFault(first, in + QLatin1String("/a_tr.png")), QString());
+        QCOMPARE(transparencyFault(third, in + QLatin1String("/c_tr.png")), QString());
+    } else {
+        QCOMPARE(entries(in), QStringList({"a.png", "b.png", "c.png"}));
+        QCOMPARE(entries(out), QStringList({"a.png", "b.png", "c.png"}));
+        QCOMPARE(entries(out + QLatin1String("/b.png")), QStringList{QStringLiteral("kept")});
+        QCOMPARE(transparencyFault(first, out + QLatin1String("/a.png")), QString());
+        QCOMPARE(transparencyFault(third, out + QLatin1String("/c.png")), QString());
+    }
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+}
+
+void TestRunFaults::privateFolderCannotBeMade_data()
+{
+    QTest::addColumn<QString>("temporaryFolder"); // what TMPDIR names
+    QTest::addColumn<QString>("systemReason");
+
+    QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("Not a directory");
+    QTest::newRow("a missing folder") << QStringLiteral("missing") << QStringLiteral("No such file or directory");
+    QTest::newRow("a read-only folder") << QStringLiteral("read-only folder") << QStringLiteral("Permission denied");
+}
+
+// Without the private folder the converter would run without its policy: the run reports
+// the failure at its step, converts nothing, and puts the pointer and the bar back. The next
+// run, with a usable temporary folder, works.
+void TestRunFaults::privateFolderCannotBeMade()
+{
+    QFETCH(QString, temporaryFolder);
+    QFETCH(QString, systemReason);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString input = in + QLatin1String("/a.png");
+    QVERIFY(drawImage(input, QStringLiteral("white")));
+    window.addFiles({input});
+    window.saveBesideOriginals();
+    window.chooseColour(QStringLiteral("White"));
+    window.form.progressBar()->setRealValue(40);
+    window.form.progressBar()->setText(QStringLiteral("stale"));
+
+    const QString temp = sandbox.path(QStringLiteral("unusable"));
+    const auto unlock = qScopeGuard([&] { setMode(temp, 0755); });
+    std::optional<UserPermissions> permissions;
+    if (temporaryFolder == QLatin1String("file")) {
+        sandbox.writeFile(QStringLiteral("unusable"), "not a folder");
+    } else if (temporaryFolder == QLatin1String("read-only folder")) {
+        QVERIFY(setMode(sandbox.makeFolder(QStringLiteral("unusable")), 0555));
+        permissions.emplace();
+        if (!permissions->apply())
+            QSKIP("Running as root, and root's override of file permissions cannot be given up.");
+    }
+    {
+        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
+        window.start();
+    }
+    permissions.reset();
+
+    QCOMPARE(window.dialogs.calls.size(), 1);
+    const ScriptedDialogs::Call report = window.dialogs.calls.first();
+    QCOMPARE(report.title, QStringLiteral("Application Error"));
+    QVERIFY2(report.text.startsWith(QStringLiteral("No private folder can be made in %1: %2\r\n%3at line 112\r\r")
+                                        .arg(temp, systemReason, kRunLocation)),
+             qPrintable(report.text));
+    QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
+    QCOMPARE(entries(sandbox.path()).contains(QLatin1String("unusable")), temporaryFolder != QLatin1String("missing"));
+    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(window.form.progressBar()->realValue(), 0.0);
+    QCOMPARE(window.form.progressBar()->text(), QStringLiteral("Progress Bar"));
+    ConversionRun *run = window.form.conversionRun();
+    QVERIFY(!run->isRunning());
+    QCOMPARE(run->policyFolder(), QString());
+
+    window.start();
+    QCOMPARE(window.messages().last(), QStringLiteral("Done."));
+    QCOMPARE(transparencyFault(input, in + QLatin1String("/a_tr.png")), QString());
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+}
+
+QTEST_MAIN(TestRunFaults)
+#include "tst_runfaults.moc"
