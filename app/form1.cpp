@@ -315,7 +315,7 @@ void Form1::applySkin(const QString &skinFile)
     }
     QFile file(skinFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw StepError(file.errorString());
+        throw StepError(tr("The skin %1 cannot be read. %2").arg(skinFile, file.errorString()));
     setStyleSheet(QString::fromUtf8(file.readAll()));
 }
 

@@ -6,6 +6,7 @@
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
+#include "support/userpermissions.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -42,6 +43,7 @@ private slots:
     void badStoredValuesAreReported();
     void pointerFeedback();
     void skin();
+    void unreadableSkin();
     void homePage();
 };
 
@@ -263,8 +265,14 @@ void TestForm1::pointerFeedback()
         moveOver(control<QWidget>(form, "ListView1")->findChild<QWidget *>(QStringLiteral("qt_scrollarea_viewport")));
         emit control<FileListView>(form, "ListView1")->mouseMovedOver();
         QCOMPARE(form.mousePointer(), 0);
-        moveOver(control<QComboBox>(form, "Combo1"));
-        QCOMPARE(form.mousePointer(), 0);
+        // The colour box, the folder box and the bar leave the pointer alone, also the hand
+        // pointer that a button has just set.
+        moveOver(control<QPushButton>(form, "PushButton5"));
+        QCOMPARE(form.mousePointer(), 99);
+        for (const char *name : {"Combo1", "Text1", "ProgressBar1"}) {
+            moveOver(control<QWidget>(form, name));
+            QVERIFY2(form.mousePointer() == 99, name);
+        }
 
         // While busy nothing changes the pointer.
         form.setMousePointer(Form1::BusyPointer);
@@ -297,6 +305,36 @@ void TestForm1::skin()
         QCOMPARE(control<QRadioButton>(form, "Option2")->palette().color(QPalette::Window), expected);
         QCOMPARE(form.styleSheet().contains(QLatin1String("rgb(1, 2, 3)")), withSkin);
     }
+}
+
+// A skin file that cannot be read is reported at its step, naming the file, and the start-up
+// goes on without the skin.
+void TestForm1::unreadableSkin()
+{
+    Sandbox sandbox;
+    const QString skin = sandbox.writeFile(QStringLiteral("app/x/o.cjs"), "QPushButton { color: rgb(1, 2, 3); }");
+    QVERIFY(QFile::setPermissions(skin, QFileDevice::WriteOwner));
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    {
+        UserPermissions permissions;
+        if (!permissions.apply())
+            QSKIP("Running as root, and root's override of file permissions cannot be given up.");
+        form.Form_Load();
+    }
+
+    QCOMPARE(dialogs.calls.size(), 1);
+    QCOMPARE(dialogs.calls.first().title, QStringLiteral("Application Error"));
+    const QString report = dialogs.calls.first().text;
+    const QString description = report.section(QLatin1String("\r\n"), 0, 0);
+    QVERIFY2(description.contains(skin) && description.contains(QLatin1String("Permission denied")),
+             qPrintable(report));
+    QVERIFY2(report.contains(QLatin1String("\r\nin Glassmere2021/08/31.Form1.Form_Load at line 100\r\r")),
+             qPrintable(report));
+    QVERIFY(!form.styleSheet().contains(QLatin1String("rgb(1, 2, 3)")));
+    QCOMPARE(form.windowTitle(), AppInfo::productName());
+    QCOMPARE(control<QComboBox>(form, "Combo1")->count(), 17);
+    QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("White"));
 }
 
 void TestForm1::homePage()
