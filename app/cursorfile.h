@@ -8,5 +8,6 @@ class QString;
 class CursorFile
 {
 public:
-    static bool load(const QString &path, QCursor *cursor);
+    // False when the file cannot be read or holds no picture; then error (if given) says why.
+    static bool load(const QString &path, QCursor *cursor, QString *error = nullptr);
 };

@@ -231,7 +231,12 @@ void Form1::Form_Load()
     });
     const QString handFile = folder + QLatin1String("/HAND-M.CUR");
     if (guard.test(104, [&] { return PathExists(handFile); }))
-        guard.run(106, [&] { m_handLoaded = CursorFile::load(handFile, &m_handCursor); });
+        guard.run(106, [&] {
+            QString error;
+            m_handLoaded = CursorFile::load(handFile, &m_handCursor, &error);
+            if (!m_handLoaded)
+                throw StepError(tr("The pointer %1 cannot be loaded. %2").arg(handFile, error));
+        });
     guard.run(108, [&] {
         if (m_randomDraw() == 7 && !AppInfo::homePage().isEmpty())
             m_dialogs.openUrl(QUrl(AppInfo::homePage()));
@@ -257,15 +262,20 @@ void Form1::Form_Load()
         }
         Text1_Change(); // the restore stores the text again, as a change by the user would
     });
-    // The option buttons may be restored to any combination, also to none selected.
+    // The option buttons may be restored with none selected.
     m_saveOptions->setExclusive(false);
     guard.run(138, [&] {
         m_option1->setChecked(Settings::toTruth(Settings::ReadSetting(QLatin1String(Settings::Key::Option1),
                                                                       QLatin1String(Settings::Default::Option1))));
     });
     guard.run(140, [&] {
-        m_option2->setChecked(Settings::toTruth(Settings::ReadSetting(QLatin1String(Settings::Key::Option2),
-                                                                      QLatin1String(Settings::Default::Option2))));
+        const bool besideOriginals = Settings::toTruth(
+            Settings::ReadSetting(QLatin1String(Settings::Key::Option2), QLatin1String(Settings::Default::Option2)));
+        m_option2->setChecked(besideOriginals);
+        // Selecting one option button clears the other, so a store that says both are
+        // selected shows the second one alone.
+        if (besideOriginals)
+            m_option1->setChecked(false);
     });
     m_saveOptions->setExclusive(true);
     if (guard.test(142, [&] { return m_option1->isChecked(); }))
@@ -338,9 +348,22 @@ void Form1::setMousePointer(int kind)
     }
 }
 
+void Form1::beginBusy()
+{
+    ++m_busyCommands;
+    setMousePointer(BusyPointer);
+}
+
+void Form1::endBusy()
+{
+    if (m_busyCommands > 0)
+        --m_busyCommands;
+    setMousePointer(m_busyCommands > 0 ? BusyPointer : DefaultPointer);
+}
+
 void Form1::hoverFeedback(int kind)
 {
-    if (m_pointer == BusyPointer || m_pointer == kind)
+    if (isBusy() || m_pointer == kind)
         return;
     setMousePointer(kind);
 }

@@ -40,7 +40,13 @@ public:
 
     int mousePointer() const { return m_pointer; }
     void setMousePointer(int kind);
-    bool isBusy() const { return m_pointer == BusyPointer; }
+    // A long command (a run, a folder walk) holds the window busy from its start to its end.
+    // Commands may overlap: the window stays busy, with the busy pointer, until the last one
+    // has ended, and only then shows the default pointer again.
+    void beginBusy();
+    void endBusy();
+    // While busy, the list refuses removing and clearing entries.
+    bool isBusy() const { return m_busyCommands > 0 || m_pointer == BusyPointer; }
     bool handCursorLoaded() const { return m_handLoaded; }
 
     // The draw of 1 to 100 made at start-up; the home page opens on a 7.
@@ -85,6 +91,7 @@ private:
 
     Dialogs &m_dialogs;
     int m_pointer = DefaultPointer;
+    int m_busyCommands = 0;
     bool m_handLoaded = false;
     QCursor m_handCursor;
     std::function<int()> m_randomDraw;

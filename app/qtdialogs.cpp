@@ -1,7 +1,6 @@
 #include "app/qtdialogs.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -48,8 +47,7 @@ QStringList QtDialogs::getOpenFileNames(QWidget *parent, const QString &title, c
 
 QString QtDialogs::getExistingDirectory(QWidget *parent, const QString &title, const QString &initialFolder)
 {
-    const QString start = (!initialFolder.isEmpty() && QDir(initialFolder).exists()) ? initialFolder : QString();
-    return QFileDialog::getExistingDirectory(parent, title, start,
+    return QFileDialog::getExistingDirectory(parent, title, initialFolder,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace Settings {
 
@@ -57,7 +58,14 @@ QString failureReason(const QString &file)
 
 QString Default::outputFolder()
 {
-    return GetDesktopFolder();
+    // Many systems have no desktop folder; the first run must not be refused for want of
+    // one, so the pictures folder or the home folder stands in for it.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!IsFolder(folder))
+        folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!IsFolder(folder))
+        folder = QDir::homePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 QString ReadSetting(const QString &key, const QString &defaultText)

@@ -31,7 +31,9 @@ inline constexpr char Extension[] = "png";
 inline constexpr char LastFolder[] = "";
 inline constexpr char SnapshotAtStartup[] = ""; // empty: the samples are still to be recorded
 inline constexpr char SnapshotOnLoad[] = "False";
-QString outputFolder();                        // the desktop folder followed by "/"
+// The desktop folder, else the pictures folder, else the home folder (the first of them
+// that exists), followed by "/".
+QString outputFolder();
 } // namespace Default
 
 // The stored text of key, or defaultText when the key was never written.

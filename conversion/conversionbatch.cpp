@@ -181,7 +181,7 @@ void ConversionBatch::startMore()
                 if (!m_active)
                     break;
                 if (job.entry.output.isEmpty()) {
-                    fail(job, tr("the result would replace the original file"));
+                    fail(job, job.entry.refusal);
                     continue;
                 }
                 const QString missing = inputProblem(job.entry.input);
@@ -234,13 +234,18 @@ void ConversionBatch::launch(Job job)
         return;
     }
     const QString folder = folderOf(job.entry.output);
-    QTemporaryFile temporary(folder + QLatin1String("/.vitrello-XXXXXX") + plainSuffix(job.entry.output));
+    const QString outputSuffix = plainSuffix(job.entry.output);
+    QTemporaryFile temporary(folder + QLatin1String("/.vitrello-XXXXXX") + outputSuffix);
     temporary.setAutoRemove(false);
     if (!temporary.open()) {
         fail(job, tr("cannot write in %1: %2").arg(folder, temporary.errorString()));
         return;
     }
     job.temporary = temporary.fileName();
+    // Every other name this job makes in the folder starts with the temporary file's own
+    // hidden, unique name, so no two jobs ever share one.
+    job.temporaryStem = job.temporary.chopped(outputSuffix.size());
+    job.temporarySuffix = outputSuffix;
     // A temporary file is private at first; the result gets the permissions of any new file.
     static_cast<void>(::fchmod(temporary.handle(), m_fileMode));
     temporary.close();
@@ -253,7 +258,7 @@ void ConversionBatch::launch(Job job)
     const QString linkSuffix = plainSuffix(job.entry.input);
     QString inputArgument = input;
     const QStringList linkPlaces = {
-        RemoveExtension(job.temporary) + QLatin1String("-in") + linkSuffix,
+        job.temporaryStem + QLatin1String("-in") + linkSuffix,
         m_privateFolder.isEmpty() ? QString()
                                   : m_privateFolder + QStringLiteral("/input-%1").arg(job.position) + linkSuffix};
     for (const QString &link : linkPlaces) {
@@ -293,7 +298,13 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
 
     if (!job.inputLink.isEmpty())
         QFile::remove(job.inputLink);
-    if (!runner->succeeded()) {
+    const int frames = removeFrameFiles(job);
+    if (frames > 0) {
+        QFile::remove(job.temporary);
+        fail(job, tr("the picture has %1 frames, but a %2 file holds only one")
+                      .arg(frames)
+                      .arg(job.temporarySuffix.mid(1).toUpper()));
+    } else if (!runner->succeeded()) {
         QFile::remove(job.temporary);
         // The converter names the files by our names for them; the user knows them by theirs.
         QString reason = runner->failure();
@@ -321,6 +332,20 @@ void ConversionBatch::removeFiles(const Job &job)
         QFile::remove(job.inputLink);
     if (!job.temporary.isEmpty())
         QFile::remove(job.temporary);
+    removeFrameFiles(job);
+}
+
+// A picture of several frames (an animated GIF under a ".png" name, say) cannot go into a
+// format that holds one; the converter then writes each frame to a file of its own, numbered
+// from 0 after the temporary file's name. Removes those files; returns how many there were.
+int ConversionBatch::removeFrameFiles(const Job &job)
+{
+    if (job.temporaryStem.isEmpty())
+        return 0;
+    int frames = 0;
+    while (QFile::remove(job.temporaryStem + QLatin1Char('-') + QString::number(frames) + job.temporarySuffix))
+        ++frames;
+    return frames;
 }
 
 void ConversionBatch::fail(const Job &job, const QString &reason)

@@ -30,6 +30,7 @@ public:
     {
         QString input;   // the path as listed
         QString output;  // where the result goes; empty when there is no safe output
+        QString refusal; // why there is no safe output
         QString colour;  // the colour to make transparent, as the converter names it
     };
     struct Converted
@@ -91,6 +92,8 @@ private:
         QString inputKey;
         QString outputKey;
         QString temporary;
+        QString temporaryStem;   // the temporary file's name without its extension
+        QString temporarySuffix; // its extension, with the dot; empty when it has none
         QString inputLink;
         QString inputArgument;  // the input and output as the converter was given them
         QString outputArgument;
@@ -103,6 +106,7 @@ private:
     void onEnded(ProcessRunner *runner);
     void fail(const Job &job, const QString &reason);
     static void removeFiles(const Job &job);
+    static int removeFrameFiles(const Job &job);
     static QString inputProblem(const QString &input);
     void finishIfDone();
 

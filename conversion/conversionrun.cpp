@@ -8,6 +8,7 @@
 #include "conversion/converterdeployment.h"
 #include "conversion/outputpath.h"
 #include "conversion/waitingnote.h"
+#include "filelist/filelistmodel.h"
 #include "filelist/filelistview.h"
 #include "fsutil/paths.h"
 
@@ -101,7 +102,10 @@ void ConversionRun::run(StepGuard &guard)
         });
         return;
     }
-    guard.run(108, [&] { m_form.setMousePointer(Form1::BusyPointer); });
+    guard.run(108, [&] {
+        m_form.beginBusy();
+        m_holdsBusy = true;
+    });
 
     // The converter is looked up once per run; without one nothing is written or deleted.
     QString converter;
@@ -139,7 +143,10 @@ void ConversionRun::run(StepGuard &guard)
         connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
         connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
     });
-    guard.run(132, [&] { count = list->count(); });
+    guard.run(132, [&] {
+        count = list->count();
+        m_inputs = RunInputs(list->fileModel()->texts().mid(0, count));
+    });
     m_total = count;
     m_converted.clear();
     m_failed.clear();
@@ -155,12 +162,13 @@ void ConversionRun::run(StepGuard &guard)
         m_converted = m_batch->convertedFiles();
         m_failed = m_batch->failedFiles();
     }
+    m_inputs = RunInputs();
     if (m_abandoned) // the window is closing: abandon() has cleaned up
         return;
 
     guard.run(166, [&] { m_deployment->remove(); });
     m_deployment.reset();
-    guard.run(170, [&] { m_form.setMousePointer(Form1::DefaultPointer); });
+    guard.run(170, [&] { releaseBusy(); });
     guard.run(172, [&] { m_form.progressBar()->setRealValue(0); });
     guard.run(174, [&] { m_form.progressBar()->setText(QStringLiteral("Progress Bar")); });
     guard.run(176, [&] { dialogs.showMessage(&m_form, title, doneText(), Dialogs::Icon::None); });
@@ -176,7 +184,12 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
     ConversionBatch::Entry entry;
 
     guard.run(134, [&] { entry.input = list->itemText(position); });
-    guard.run(136, [&] { bar->setRealValue(double(position) / list->count() * 100.0); });
+    guard.run(136, [&] {
+        const int entries = list->count();
+        if (entries == 0)
+            throw StepError(tr("Division by zero: the list is empty."));
+        bar->setRealValue(double(position) / entries * 100.0);
+    });
     guard.run(138, [&] { bar->setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input)); });
     guard.run(142, [&] { m_form.setMousePointer(Form1::BusyPointer); });
 
@@ -186,7 +199,16 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
         destination.besideInput = m_form.option2()->isChecked();
         destination.folder = m_form.text1()->text();
     });
-    guard.run(152, [&] { entry.output = OutputPathFor(entry.input, destination); });
+    guard.run(152, [&] {
+        const TakenTest isListed = [this](const QString &path) { return m_inputs.contains(path); };
+        entry.output = OutputPathFor(entry.input, destination, IsSameFile, isListed);
+        if (!entry.output.isEmpty())
+            return;
+        if (OutputPathFor(entry.input, destination).isEmpty())
+            entry.refusal = tr("the result would replace the original file");
+        else
+            entry.refusal = tr("the result would replace another listed file");
+    });
     guard.run(160, [&] { entry.colour = m_form.combo1()->currentText().toLower(); });
     guard.run(162, [&] {
         m_baseText = bar->text();
@@ -214,9 +236,16 @@ void ConversionRun::onFileFinished()
         WaitingNote::showEnd(*bar, m_baseText);
 }
 
+void ConversionRun::releaseBusy()
+{
+    if (m_holdsBusy)
+        m_form.endBusy();
+    m_holdsBusy = false;
+}
+
 void ConversionRun::resetWindow()
 {
-    m_form.setMousePointer(Form1::DefaultPointer);
+    releaseBusy();
     m_form.progressBar()->setRealValue(0);
     m_form.progressBar()->setText(QStringLiteral("Progress Bar"));
 }

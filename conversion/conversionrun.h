@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/conversionbatch.h"
+#include "conversion/runinputs.h"
 
 #include <QList>
 #include <QObject>
@@ -59,12 +60,14 @@ private:
     ConversionBatch::Entry prepare(int position);
     void onPass(int passes);
     void onFileFinished();
+    void releaseBusy();
     void resetWindow();
     QString doneText() const;
 
     Form1 &m_form;
     bool m_running = false;
     bool m_abandoned = false;
+    bool m_holdsBusy = false;
     int m_jobs = 0;
     int m_passInterval = 100;
     StepGuard *m_guard = nullptr;
@@ -76,6 +79,8 @@ private:
     QString m_baseText;
     int m_startValue = 0;
     int m_fileCount = 1;
+    // The listed files of the run: no result may replace any of them.
+    RunInputs m_inputs;
     QList<ConversionBatch::Converted> m_converted;
     QList<ConversionBatch::Failure> m_failed;
     int m_total = 0;

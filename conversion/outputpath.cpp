@@ -14,7 +14,8 @@ int extensionDotInName(const QString &name)
 
 } // namespace
 
-QString OutputPathFor(const QString &input, const Destination &destination, const SameFileTest &sameFile)
+QString OutputPathFor(const QString &input, const Destination &destination, const SameFileTest &sameFile,
+                      const TakenTest &isTaken)
 {
     const QString name = GetFileNamePart(input);
     QString candidate;
@@ -28,7 +29,7 @@ QString OutputPathFor(const QString &input, const Destination &destination, cons
     QString output = NormalizePath(candidate);
 
     auto isInput = [&](const QString &path) {
-        return path == NormalizePath(input) || (sameFile && sameFile(path, input));
+        return path == NormalizePath(input) || (sameFile && sameFile(path, input)) || (isTaken && isTaken(path));
     };
     if (!isInput(output))
         return output;

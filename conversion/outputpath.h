@@ -16,16 +16,19 @@ struct Destination
 
 // Tells whether two paths name one file.
 using SameFileTest = std::function<bool(const QString &, const QString &)>;
+// Tells whether a path names a file that no result may replace (another input of the run).
+using TakenTest = std::function<bool(const QString &)>;
 
 // The output path of one input under the destination rules:
 // - into the folder: the folder, "/", the input's file name; beside the input: the input's
 //   folder and its file name. When neither save option is chosen, the folder box decides (the
 //   run has checked that it names a folder). Doubled "/" are collapsed.
 // - When that path is the input itself (equal text after normalising, or the same file by
-//   sameFile), "_tr" goes before the extension: "logo.png" gives "logo_tr.png".
+//   sameFile) or a file that isTaken protects, "_tr" goes before the extension: "logo.png"
+//   gives "logo_tr.png".
 // - The extension is taken from the file name alone; a name without one ("photo", ".hidden")
 //   keeps none and gets "_tr" at its end.
-// Returns empty text when even the "_tr" name would be the input itself (a link from the
-// "_tr" name to the input, for instance): such an input gets no output at all.
+// Returns empty text when even the "_tr" name would be the input itself or a protected file
+// (a link from the "_tr" name to the input, for instance): such an input gets no output.
 QString OutputPathFor(const QString &input, const Destination &destination,
-                      const SameFileTest &sameFile = IsSameFile);
+                      const SameFileTest &sameFile = IsSameFile, const TakenTest &isTaken = TakenTest());

@@ -45,8 +45,16 @@ void AddFolderCommand::PushButton3_Click()
     guard.run(110, [&] { chosen = folder; });
     guard.run(112, [&] { Settings::WriteSetting(lastFolderKey, chosen); });
 
-    guard.run(118, [&] { m_form.setMousePointer(Form1::BusyPointer); });
+    bool busy = false;
+    guard.run(118, [&] {
+        m_form.beginBusy();
+        busy = true;
+    });
     // The answer is used as typed: "*" gives "*.*" (every file), "png" gives "*.png".
     AddFolderTreeFiles(m_form, guard, folder, QLatin1String("*.") + answer);
-    guard.run(142, [&] { m_form.setMousePointer(Form1::DefaultPointer); });
+    // A run that started before this command keeps the window busy after it.
+    guard.run(142, [&] {
+        if (busy)
+            m_form.endBusy();
+    });
 }

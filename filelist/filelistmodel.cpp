@@ -1,5 +1,7 @@
 #include "filelist/filelistmodel.h"
 
+#include "app/steperror.h"
+
 FileListModel::FileListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -63,6 +65,13 @@ void FileListModel::clear()
     beginResetModel();
     m_texts.clear();
     endResetModel();
+}
+
+QString FileListModel::textAt(int row) const
+{
+    if (row < 0 || row >= m_texts.size())
+        throw StepError(tr("Index out of bounds: the list has no entry %1.").arg(row + 1));
+    return m_texts.at(row);
 }
 
 bool FileListModel::contains(const QString &text) const

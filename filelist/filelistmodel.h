@@ -21,7 +21,9 @@ public:
     void removeAt(int row);
     void clear();
     bool contains(const QString &text) const;
-    QString textAt(int row) const { return m_texts.at(row); }
+    // The text at a row; throws StepError for a row that is not in the list (an entry that
+    // has been removed meanwhile, say).
+    QString textAt(int row) const;
     void setTextAt(int row, const QString &text);
     const QStringList &texts() const { return m_texts; }
 

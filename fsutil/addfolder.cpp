@@ -7,6 +7,7 @@
 #include "fsutil/wildcardmatcher.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -214,7 +215,10 @@ QString listingError(const QString &folder, int error)
 
 QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, const QString &initialFolder)
 {
-    QString folder = dialogs.getExistingDirectory(owner, title, initialFolder);
+    // Without a folder to start from, the chooser opens at home, never in whatever folder
+    // the program happened to be started from.
+    const QString start = IsFolder(initialFolder) ? initialFolder : QDir::homePath();
+    QString folder = dialogs.getExistingDirectory(owner, title, start);
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;

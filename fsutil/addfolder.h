@@ -9,7 +9,7 @@ class QWidget;
 class WalkContext;
 
 // A modal folder chooser owned by the given window, showing the title and offering folders
-// only; it opens on the initial folder when that exists. Returns the chosen path without a
+// only; it opens on the initial folder when that exists, else on the home folder. Returns the chosen path without a
 // trailing "/" (the root stays "/"), or empty text on cancel.
 QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, const QString &initialFolder);
 

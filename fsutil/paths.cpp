@@ -1,13 +1,8 @@
 #include "fsutil/paths.h"
 
-#include "app/steperror.h"
-
-#include <QCoreApplication>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -101,27 +96,4 @@ bool PathExists(const QString &path)
 {
     struct stat info;
     return statPath(path, info);
-}
-
-void KillFile(const QString &path)
-{
-    QCoreApplication::processEvents();
-    if (path.isEmpty())
-        return;
-    const QByteArray native = QFile::encodeName(path);
-    if (::unlink(native.constData()) == 0)
-        return;
-    struct stat info;
-    if (::lstat(native.constData(), &info) != 0 || S_ISDIR(info.st_mode))
-        return;
-    ::chmod(native.constData(), info.st_mode | S_IWUSR);
-    ::unlink(native.constData());
-}
-
-QString GetDesktopFolder()
-{
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
-        throw StepError(QCoreApplication::translate("Paths", "The desktop folder cannot be found."));
-    return desktop.endsWith(QLatin1Char('/')) ? desktop : desktop + QLatin1Char('/');
 }

@@ -27,7 +27,3 @@ bool IsFolder(const QString &path);
 bool IsSameFile(const QString &first, const QString &second);
 // True when the status and change time of the path can be read.
 bool PathExists(const QString &path);
-// Deletes a file; when that fails, makes it writable and tries once more. Never raises.
-void KillFile(const QString &path);
-// The desktop folder followed by "/".
-QString GetDesktopFolder();

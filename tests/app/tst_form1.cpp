@@ -9,6 +9,7 @@
 #include "support/userpermissions.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -39,6 +40,9 @@ private slots:
     void firstStartOnEmptyStore();
     void restoresStoredChoices_data();
     void restoresStoredChoices();
+    void defaultOutputFolder_data();
+    void defaultOutputFolder();
+    void brokenHandPointer();
     void badStoredValuesAreReported_data();
     void badStoredValuesAreReported();
     void pointerFeedback();
@@ -159,6 +163,9 @@ void TestForm1::restoresStoredChoices_data()
                                                << "Yellow";
     QTest::newRow("numbers for options") << "0" << "1" << "" << "7" << false << true << "Magenta";
     QTest::newRow("no colour") << "True" << "False" << "/x" << "-1" << true << false << "";
+    // Selecting one option button clears the other: the one restored last stays.
+    QTest::newRow("both options") << "True" << "True" << "/x/" << "0" << false << true << "Black";
+    QTest::newRow("neither option") << "False" << "False" << "/x/" << "0" << false << false << "Black";
 }
 
 void TestForm1::restoresStoredChoices()
@@ -189,6 +196,69 @@ void TestForm1::restoresStoredChoices()
     QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), colour);
     QCOMPARE(stored(Settings::Key::Combo1), combo);
     QCOMPARE(stored(Settings::Key::OutputFolder), outputFolder);
+    // The restore writes no option back: the store keeps what it said.
+    QCOMPARE(stored(Settings::Key::Option1), option1);
+    QCOMPARE(stored(Settings::Key::Option2), option2);
+}
+
+void TestForm1::defaultOutputFolder_data()
+{
+    QTest::addColumn<bool>("desktop");
+    QTest::addColumn<bool>("pictures");
+    QTest::addColumn<QString>("expected"); // within the sandbox's home
+
+    QTest::newRow("desktop") << true << true << "home/Desktop/";
+    QTest::newRow("no desktop, pictures") << false << true << "home/Pictures/";
+    QTest::newRow("neither") << false << false << "home/";
+}
+
+// Many systems have no desktop folder: the first run must still find an output folder that
+// exists, and a stored folder is never replaced, even when it has gone.
+void TestForm1::defaultOutputFolder()
+{
+    QFETCH(bool, desktop);
+    QFETCH(bool, pictures);
+    QFETCH(QString, expected);
+
+    Sandbox sandbox;
+    if (!desktop)
+        QVERIFY(QDir(sandbox.desktopFolder()).removeRecursively());
+    if (pictures)
+        sandbox.makeFolder(QStringLiteral("home/Pictures"));
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        QCOMPARE(control<QLineEdit>(form, "Text1")->text(), sandbox.path(expected));
+        QCOMPARE(stored(Settings::Key::OutputFolder), sandbox.path(expected));
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+
+    Settings::WriteSetting(QLatin1String(Settings::Key::OutputFolder), sandbox.path(QStringLiteral("gone/")));
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    QCOMPARE(control<QLineEdit>(form, "Text1")->text(), sandbox.path(QStringLiteral("gone/")));
+}
+
+// A pointer file that is there but cannot be used is reported at its step; the window starts
+// all the same, with the usual pointer over the buttons.
+void TestForm1::brokenHandPointer()
+{
+    Sandbox sandbox;
+    sandbox.writeFile(QStringLiteral("app/HAND-M.CUR"), QByteArray("This text stands where the pointer picture should be."));
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+
+    QCOMPARE(dialogs.calls.size(), 1);
+    const ScriptedDialogs::Call report = dialogs.calls.first();
+    QCOMPARE(report.title, QStringLiteral("Application Error"));
+    QVERIFY2(report.text.contains(QStringLiteral("HAND-M.CUR")), qPrintable(report.text));
+    QVERIFY2(report.text.contains(QStringLiteral("\r\nin Glassmere2021/08/31.Form1.Form_Load at line 106\r\r")),
+             qPrintable(report.text));
+    QVERIFY(!form.handCursorLoaded());
+    QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("White"));
 }
 
 void TestForm1::badStoredValuesAreReported_data()

@@ -4,6 +4,7 @@
 #include "app/progressbar.h"
 #include "conversion/conversionrun.h"
 #include "conversion/converterdeployment.h"
+#include "app/steperror.h"
 #include "filelist/filelistview.h"
 
 #include <QDir>
@@ -61,6 +62,10 @@ private slots:
     void runFlagAndBusyPointer();
     void closingMidRun();
     void entriesAddedDuringRunWait();
+    void commandDuringRunKeepsItBusy();
+    void listedOriginalsAreNeverReplaced_data();
+    void listedOriginalsAreNeverReplaced();
+    void severalFramesIntoOneFrameFormat();
 };
 
 void TestConversionRun::initTestCase()
@@ -556,6 +561,151 @@ void TestConversionRun::entriesAddedDuringRunWait()
     QCOMPARE(values, QList<double>({50.0, 2.0 / 3.0 * 100.0}));
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png"}));
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+}
+
+// "Add All File(s) In Folder" used in the middle of a run ends before the run does: the window
+// stays busy, so the entries the run still has to read can be neither removed nor cleared.
+void TestConversionRun::commandDuringRunKeepsItBusy()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    StandInConverter standIn(sandbox, "#!/bin/sh\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString more = sandbox.makeFolder(QStringLiteral("more"));
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        writeBytes(in + QLatin1Char('/') + QLatin1String(name), name);
+    writeBytes(more + QLatin1String("/d.png"), "d");
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}));
+    window.saveBesideOriginals();
+    FileListView *list = window.form.listView();
+    connect(window.form.conversionRun(), &ConversionRun::fileStarted, this, [&](int position) {
+        if (position != 1)
+            return;
+        window.dialogs.textAnswers << QStringLiteral("png");
+        window.dialogs.folderAnswers << more;
+        window.form.PushButton3_Click();
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(window.form.mousePointer(), int(Form1::BusyPointer));
+        QVERIFY(window.form.isBusy());
+        window.form.PushButton4_Click();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->count(), 4);
+    });
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png", "c_tr.png"}));
+    QCOMPARE(entries(more), QStringList{"d.png"}); // added during the run: not part of it
+    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QVERIFY(!window.form.isBusy());
+    // An entry that is not there is a reported failure, never a read past the list.
+    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(5));
+    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(0));
+}
+
+void TestConversionRun::listedOriginalsAreNeverReplaced_data()
+{
+    QTest::addColumn<QStringList>("listed");   // files drawn in the sandbox folder "d"
+    QTest::addColumn<QStringList>("links");    // "link>target" within "d"
+    QTest::addColumn<QString>("folder");       // the output folder within "d"
+    QTest::addColumn<QStringList>("results");  // "output<input": the output holds that input's result
+    QTest::addColumn<QStringList>("failures"); // "input: reason", in list order
+
+    // The desktop tree added whole, saved into the desktop: sub/x.png must not replace x.png.
+    QTest::newRow("same name in the output folder")
+        << QStringList{"x.png", "sub/x.png"} << QStringList{} << ""
+        << QStringList{"x_tr.png<sub/x.png"} << QStringList{};
+    QTest::newRow("the _tr name is listed too")
+        << QStringList{"x.png", "x_tr.png", "sub/x.png"} << QStringList{} << ""
+        << QStringList{"x_tr_tr.png<x_tr.png"}
+        << QStringList{"x.png: the result would replace another listed file",
+                       "sub/x.png: the result would replace another listed file"};
+    QTest::newRow("a link to another listed file")
+        << QStringList{"x.png", "other/y.png"} << QStringList{"out/y.png>../x.png"} << "out"
+        << QStringList{"out/x.png<x.png", "out/y_tr.png<other/y.png"} << QStringList{};
+}
+
+// A result never replaces a file that the same run converts, whatever path leads to it.
+void TestConversionRun::listedOriginalsAreNeverReplaced()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, links);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, failures);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString root = sandbox.makeFolder(QStringLiteral("d"));
+    QMap<QString, QByteArray> before;
+    const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#654321"), QStringLiteral("#abcdef")};
+    for (int i = 0; i < listed.size(); ++i) {
+        const QString path = root + QLatin1Char('/') + listed.at(i);
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(drawImage(path, QStringLiteral("white"), patches.at(i)));
+        before.insert(path, readBytes(path));
+    }
+    for (const QString &link : links) {
+        const QString path = root + QLatin1Char('/') + link.section(QLatin1Char('>'), 0, 0);
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(QFile::link(link.section(QLatin1Char('>'), 1), path));
+    }
+    window.addFiles(withFolder(root, listed));
+    window.saveInto(folder.isEmpty() ? root : root + QLatin1Char('/') + folder);
+
+    window.start();
+
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(readBytes(it.key()) == it.value(), qPrintable(it.key()));
+    for (const QString &result : results) {
+        const QString output = root + QLatin1Char('/') + result.section(QLatin1Char('<'), 0, 0);
+        const QString input = root + QLatin1Char('/') + result.section(QLatin1Char('<'), 1);
+        QVERIFY2(transparencyFault(input, output).isEmpty(), qPrintable(result));
+    }
+    QString expected = QStringLiteral("Done.");
+    if (!failures.isEmpty()) {
+        expected += QStringLiteral("\n\n%1 of %2 files failed:").arg(failures.size()).arg(listed.size());
+        for (const QString &failure : failures)
+            expected += QLatin1Char('\n') + root + QLatin1Char('/') + failure;
+    }
+    QCOMPARE(window.messages(), QStringList{expected});
+}
+
+// An animated picture under a ".png" name cannot become one PNG file: it fails with a reason
+// and leaves no frame file behind; under its own ".gif" name it converts, every frame kept.
+void TestConversionRun::severalFramesIntoOneFrameFormat()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString animation = in + QLatin1String("/anim.gif");
+    QProcess draw;
+    draw.start(realConverter(), {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:white"),
+                                 QStringLiteral("xc:red"), QStringLiteral("xc:white"), QStringLiteral("-loop"),
+                                 QStringLiteral("0"), animation});
+    QVERIFY(draw.waitForFinished());
+    QCOMPARE(draw.exitCode(), 0);
+    QVERIFY(QFile::copy(animation, in + QLatin1String("/anim.png")));
+    QVERIFY(drawImage(in + QLatin1String("/still.png"), QStringLiteral("white")));
+    window.addFiles(withFolder(in, {QStringLiteral("anim.png"), QStringLiteral("anim.gif"), QStringLiteral("still.png")}));
+    window.saveBesideOriginals();
+
+    window.start();
+
+    QCOMPARE(window.messages(),
+             QStringList{QStringLiteral("Done.\n\n1 of 3 files failed:\n%1/anim.png: the picture has 3 frames, but a "
+                                        "PNG file holds only one")
+                             .arg(in)});
+    QCOMPARE(entries(in), QStringList({"anim.gif", "anim.png", "anim_tr.gif", "still.png", "still_tr.png"}));
+    QCOMPARE(transparencyFault(in + QLatin1String("/still.png"), in + QLatin1String("/still_tr.png")), QString());
+    QProcess count;
+    count.start(realConverter(), {in + QLatin1String("/anim_tr.gif"), QStringLiteral("-format"),
+                                  QStringLiteral("%[opaque]\n"), QStringLiteral("info:")});
+    QVERIFY(count.waitForFinished());
+    QCOMPARE(QString::fromLatin1(count.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             QStringList({"false", "true", "false"}));
 }
 
 QTEST_MAIN(TestConversionRun)

@@ -44,6 +44,7 @@ private slots:
     void sharedPathsWait();
     void noteFollowsTheOldest();
     void closingWhileTwoRun();
+    void ownNamesAreHiddenAndUnique();
     void jobsAndThreadLimit_data();
     void jobsAndThreadLimit();
 };
@@ -145,13 +146,20 @@ void TestParallelRun::sharedPathsWait()
     QCOMPARE(readBytes(out + QLatin1String("/x.png")), QByteArray("second x"));
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
 
-    // The first entry's output is the second entry's input: the second reads the new file.
+    // The first entry's output is the second entry's input, a file that appears only once the
+    // run has started (listed inputs that exist at the start are never written over): the
+    // second waits and reads the new file.
     QFile::remove(log);
     window.form.listView()->ClearFileList();
     window.addFiles(withFolder(in, {QStringLiteral("y.png"), QStringLiteral("y_tr.png")}));
-    writeBytes(in + QLatin1String("/y_tr.png"), "an older y_tr");
     window.saveBesideOriginals();
+    const QMetaObject::Connection appears =
+        connect(window.form.conversionRun(), &ConversionRun::fileStarted, this, [&](int position) {
+            if (position == 1)
+                writeBytes(in + QLatin1String("/y_tr.png"), "an older y_tr");
+        });
     window.start();
+    disconnect(appears);
     QCOMPARE(logLines(log),
              QStringList({"start y.png", "end y.png", "start y_tr.png", "end y_tr.png"}));
     QCOMPARE(readBytes(in + QLatin1String("/y_tr_tr.png")), QByteArray("y"));
@@ -310,6 +318,48 @@ void TestParallelRun::jobsAndThreadLimit()
     for (const QString &name : names)
         QCOMPARE(readBytes(in + QLatin1Char('/') + QString(name).replace(QLatin1String(".png"), QLatin1String("_tr.png"))),
                  name.toUtf8());
+}
+
+// The names the program gives its own files in the user's folders (the converter's input links
+// and temporary outputs) are hidden, and two converters at work never share one, also for
+// pictures whose names have no extension.
+void TestParallelRun::ownNamesAreHiddenAndUnique()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    window.form.conversionRun()->setParallelJobs(2);
+    const QString log = sandbox.path(QStringLiteral("log"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\necho \"$3 $6\" >> '" + QFile::encodeName(log)
+                                          + "'\nsleep 0.2\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    const QStringList names = {QStringLiteral("photo"), QStringLiteral("scan"), QStringLiteral("a.png"),
+                               QStringLiteral(".hidden")};
+    for (const QString &name : names)
+        writeBytes(in + QLatin1Char('/') + name, name.toUtf8());
+    window.addFiles(withFolder(in, names));
+    window.saveInto(out);
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QStringList own;
+    for (const QString &line : logLines(log)) {
+        for (QString name : line.split(QLatin1Char(' '))) {
+            if (name.startsWith(QLatin1String("./"))) // how the converter is told a name is a file
+                name.remove(0, 2);
+            own += name;
+        }
+    }
+    QCOMPARE(own.size(), 2 * names.size());
+    for (const QString &name : std::as_const(own)) {
+        QVERIFY2(name.startsWith(QLatin1String(".vitrello-")), qPrintable(name));
+        QVERIFY2(!name.contains(QLatin1Char('/')), qPrintable(name));
+        QCOMPARE(own.count(name), 1);
+    }
+    QCOMPARE(entries(out), QStringList({".hidden", "a.png", "photo", "scan"}));
+    for (const QString &name : names)
+        QCOMPARE(readBytes(out + QLatin1Char('/') + name), name.toUtf8());
 }
 
 QTEST_MAIN(TestParallelRun)

@@ -153,7 +153,8 @@ void TestAddFolder::cancelAtPicker()
     const QList<ScriptedDialogs::Call> pickers = window.dialogs.callsOf(QStringLiteral("folder"));
     QCOMPARE(pickers.size(), 1);
     QCOMPARE(pickers.first().title, QStringLiteral("Please select folder:"));
-    QCOMPARE(pickers.first().initial, QString());
+    // Nothing picked before: the chooser opens at home, not in the program's working folder.
+    QCOMPARE(pickers.first().initial, sandbox.path(QStringLiteral("home")));
     // The answer is kept exactly as typed, even though no folder was chosen.
     QCOMPARE(stored(Settings::Key::Extension), QStringLiteral(" .Gif"));
     QCOMPARE(stored(Settings::Key::LastFolder), QStringLiteral("<absent>"));

@@ -4,10 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QtTest>
-
-#include <unistd.h>
 
 class TestPaths : public QObject
 {
@@ -19,8 +16,6 @@ private slots:
     void normalizePath_data();
     void normalizePath();
     void fileTests();
-    void killFile();
-    void desktopFolder();
 };
 
 void TestPaths::textRoutines_data()
@@ -117,34 +112,6 @@ void TestPaths::fileTests()
     QVERIFY(PathExists(folder));
     QVERIFY(!PathExists(missing));
     QVERIFY(!PathExists(QString()));
-}
-
-void TestPaths::killFile()
-{
-    Sandbox sandbox;
-    const QString plain = sandbox.writeFile(QStringLiteral("plain.png"));
-    KillFile(plain);
-    QVERIFY(!QFileInfo::exists(plain));
-
-    const QString readOnly = sandbox.writeFile(QStringLiteral("read only.png"));
-    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
-    KillFile(readOnly);
-    QVERIFY(!QFileInfo::exists(readOnly));
-
-    // Missing files and folders are left alone without a complaint.
-    KillFile(sandbox.path(QStringLiteral("missing.png")));
-    const QString folder = sandbox.makeFolder(QStringLiteral("folder"));
-    KillFile(folder);
-    QVERIFY(QFileInfo(folder).isDir());
-    KillFile(QString());
-}
-
-void TestPaths::desktopFolder()
-{
-    Sandbox sandbox;
-    const QString desktop = GetDesktopFolder();
-    QVERIFY(desktop.endsWith(QLatin1Char('/')));
-    QCOMPARE(desktop, sandbox.desktopFolder() + QLatin1Char('/'));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)
