@@ -73,6 +73,27 @@ figures() { # name log
                 printf "%s\t%s\t%s\n", figure, value, target
             }' "$2"
         ;;
+    many_files_bench)
+        # The block after "Best of N runs": "label: value" lines, some with "  (target: ...) PASS".
+        awk '
+            /^Best of/ { best = 1; next }
+            !best { next }
+            {
+                colon = index($0, ": ")
+                if (colon == 0) next
+                figure = substr($0, 1, colon - 1)
+                value = substr($0, colon + 2)
+                target = ""
+                at = index(value, "  (target: ")
+                if (at > 0) {
+                    target = substr(value, at + 11)
+                    value = substr(value, 1, at - 1)
+                    sub(/\) /, " (", target)
+                    target = target ")"
+                }
+                printf "%s\t%s\t%s\n", figure, value, target
+            }' "$2"
+        ;;
     *)
         # Any other script: its "label: value" lines that hold a number.
         awk '

@@ -1,0 +1,195 @@
+// Runs "Start Converting" of the real main window, shown offscreen, on the files named in a
+// list, into one output folder, and prints what it measured:
+//   entries            list entries in the run
+//   converted          files the run reported converted
+//   run_s              time from the click to the closing "Done." box
+//   longest_gap_ms     the longest time the window went without handling its events from the
+//                      click to that box (a 1 ms timer keeps events waiting all the time)
+//   longest_gap_at_s   when that stretch began, counted from the click
+//   longest_gap_cpu_ms the processor time the window's thread spent in that stretch: near the
+//                      stretch itself when the program was busy, far below it when the thread
+//                      waited (for the disk, or for a processor the machine's other work held)
+//   rss_before_run_mb  the program's peak memory with the list filled, before the click
+//   peak_rss_mb        the program's peak memory once the run has ended
+//   rss_after_run_mb   the memory it still holds then
+//   manyfilesbench --into FOLDER --list FILE [--jobs K]
+// FILE holds one path per line; K converters run at once (default: as the program decides).
+// The colour is White. Exit status 0 when the run ended with "Done." alone.
+
+#include "app/dialogs.h"
+#include "app/form1.h"
+#include "conversion/conversionrun.h"
+#include "filelist/filelistview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace {
+
+// Answers every box at once and keeps what the boxes said; onMessage runs as a box opens.
+class BenchDialogs : public Dialogs
+{
+public:
+    void showMessage(QWidget *, const QString &, const QString &text, Icon) override
+    {
+        if (onMessage)
+            onMessage();
+        messages.append(text);
+    }
+    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
+    QString getText(QWidget *, const QString &, const QString &, const QString &) override { return QString(); }
+    QStringList getOpenFileNames(QWidget *, const QString &, const QString &) override { return {}; }
+    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return QString(); }
+    bool openUrl(const QUrl &) override { return true; }
+
+    QStringList messages;
+    std::function<void()> onMessage;
+};
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// The resident memory now, from the process status ("VmRSS:  1234 kB").
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The processor time of the calling thread.
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    int jobs = 0;
+    QString into;
+    QString list;
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments.at(i) == QLatin1String("--jobs"))
+            jobs = arguments.at(i + 1).toInt();
+        else if (arguments.at(i) == QLatin1String("--into"))
+            into = arguments.at(i + 1);
+        else if (arguments.at(i) == QLatin1String("--list"))
+            list = arguments.at(i + 1);
+    }
+    QFile listFile(list);
+    if (into.isEmpty() || !listFile.open(QIODevice::ReadOnly)) {
+        std::fputs("usage: manyfilesbench --into FOLDER --list FILE [--jobs K]\n", stderr);
+        return 2;
+    }
+    const QStringList files = QString::fromUtf8(listFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+
+    BenchDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    form.show();
+    form.option1()->click();
+    form.text1()->setText(into);
+    form.combo1()->setCurrentIndex(form.combo1()->findText(QStringLiteral("White")));
+    form.listView()->AddFilesToList(files);
+    if (jobs > 0)
+        form.conversionRun()->setParallelJobs(jobs);
+    dialogs.messages.clear();
+
+    // Every handled event of the ticker is a moment the window answered.
+    QElapsedTimer clock;
+    qint64 clickAt = 0;
+    qint64 boxAt = -1;
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    qint64 longestGapStart = 0;
+    qint64 lastTickCpu = 0;
+    qint64 longestGapCpu = 0;
+    bool measuring = false;
+    const auto noteAnswer = [&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNanoseconds();
+        if (measuring && now - lastTick > longestGap) {
+            longestGap = now - lastTick;
+            longestGapStart = lastTick;
+            longestGapCpu = cpu - lastTickCpu;
+        }
+        lastTick = now;
+        lastTickCpu = cpu;
+    };
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, noteAnswer);
+    // The box ends the measured stretch: from there on the box answers the user.
+    dialogs.onMessage = [&] {
+        if (!measuring)
+            return;
+        noteAnswer();
+        boxAt = lastTick;
+        measuring = false;
+    };
+
+    int status = 1;
+    QTimer::singleShot(200, [&] {
+        clock.start();
+        ticker.start();
+        QTimer::singleShot(20, [&] {
+            const double before = peakMegabytes();
+            clickAt = lastTick = clock.nsecsElapsed();
+            lastTickCpu = threadCpuNanoseconds();
+            measuring = true;
+            form.PushButton8_Click();
+            if (measuring) // the run ended without a box
+                dialogs.onMessage();
+            ticker.stop();
+
+            std::printf("entries %d\n", form.listView()->count());
+            std::printf("converted %lld\n", static_cast<long long>(form.conversionRun()->convertedFiles().size()));
+            std::printf("converters_at_once %d\n", form.conversionRun()->parallelJobs());
+            std::printf("run_s %.3f\n", (boxAt - clickAt) / 1e9);
+            std::printf("longest_gap_ms %.1f\n", longestGap / 1e6);
+            std::printf("longest_gap_at_s %.3f\n", (longestGapStart - clickAt) / 1e9);
+            std::printf("longest_gap_cpu_ms %.1f\n", longestGapCpu / 1e6);
+            std::printf("rss_before_run_mb %.1f\n", before);
+            std::printf("peak_rss_mb %.1f\n", peakMegabytes());
+            std::printf("rss_after_run_mb %.1f\n", residentMegabytes());
+            std::fflush(stdout);
+            const bool done = dialogs.messages == QStringList{QStringLiteral("Done.")};
+            if (!done)
+                std::fprintf(stderr, "%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n')).left(2000)));
+            status = done ? 0 : 1;
+            app.quit();
+        });
+    });
+    app.exec();
+    return status;
+}
