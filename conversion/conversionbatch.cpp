@@ -306,10 +306,19 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
                       .arg(job.temporarySuffix.mid(1).toUpper()));
     } else if (!runner->succeeded()) {
         QFile::remove(job.temporary);
-        // The converter names the files by our names for them; the user knows them by theirs.
-        QString reason = runner->failure();
-        reason.replace(job.inputArgument, job.entry.input);
-        reason.replace(job.outputArgument, job.entry.output);
+        // An input that went or an output folder that went or turned read-only while the
+        // converter worked is named as the cause: the converter, reading through our link and
+        // writing in its working folder, would blame its policy, the picture or a bad argument.
+        QString reason = inputProblem(job.entry.input);
+        const QString folder = folderOf(job.entry.output);
+        if (reason.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+            reason = tr("cannot write in %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        if (reason.isEmpty()) {
+            // The converter names the files by our names for them; the user knows them by theirs.
+            reason = runner->failure();
+            reason.replace(job.inputArgument, job.entry.input);
+            reason.replace(job.outputArgument, job.entry.output);
+        }
         fail(job, reason);
     } else if (QFileInfo(job.temporary).size() <= 0) {
         QFile::remove(job.temporary);

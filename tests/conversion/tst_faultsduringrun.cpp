@@ -1,0 +1,571 @@
+#include "conversiontestkit.h"
+
+#include "app/progressbar.h"
+#include "conversion/conversionrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMap>
+#include <QProcess>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <optional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ConversionTestKit;
+
+namespace {
+
+// Every run converts three files into one folder; the middle one meets the fault, the others
+// must come out as if nothing had happened.
+const QStringList kNames = {QStringLiteral("a.png"), QStringLiteral("hold.png"), QStringLiteral("c.png")};
+const QString kHeld = QStringLiteral("hold.png");
+const QByteArray kOlderResult = "an older result of hold.png";
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// The plain files of a folder with their bytes.
+QMap<QString, QByteArray> contents(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : entries(folder))
+        if (QFileInfo(folder + QLatin1Char('/') + name).isFile())
+            files.insert(name, readBytes(folder + QLatin1Char('/') + name));
+    return files;
+}
+
+QStringList hidden(const QStringList &names)
+{
+    QStringList found;
+    for (const QString &name : names)
+        if (name.startsWith(QLatin1Char('.')))
+            found.append(name);
+    return found;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    list.removeDuplicates();
+    return list;
+}
+
+// Draws a picture with the real converter from the given arguments.
+bool drawWith(const QString &path, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(realConverter(), arguments + QStringList{path});
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString errorText(int number)
+{
+    return QString::fromLocal8Bit(std::strerror(number));
+}
+
+// A converter that becomes the real one at once, except for the held file: for that one it
+// first runs the given shell commands, in which @ready@ and @go@ name the pipes of a Gate.
+QByteArray beforeRealConverter(const QByteArray &forHeld)
+{
+    return "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in\n*/hold.png)\n" + forHeld + "\n;;\nesac\nexec '"
+        + QFile::encodeName(realConverter()) + "' \"$@\"\n";
+}
+
+// Two named pipes by which a converter and the test meet while the run goes on: the converter
+// writes its process number into one and, where it is to wait for the test, reads a line from
+// the other. Both ends block until the other comes, so nobody polls.
+class Gate
+{
+public:
+    explicit Gate(const Sandbox &sandbox)
+        : m_ready(sandbox.path(QStringLiteral("ready")))
+        , m_go(sandbox.path(QStringLiteral("go")))
+    {
+        ::mkfifo(QFile::encodeName(m_ready).constData(), 0600);
+        ::mkfifo(QFile::encodeName(m_go).constData(), 0600);
+    }
+
+    // The commands with @ready@ and @go@ replaced by the pipes.
+    QByteArray script(QByteArray commands) const
+    {
+        return commands.replace("@ready@", '\'' + QFile::encodeName(m_ready) + '\'')
+            .replace("@go@", '\'' + QFile::encodeName(m_go) + '\'');
+    }
+
+    // Waits until the converter has said its process number.
+    pid_t awaitConverter() const
+    {
+        QFile ready(m_ready);
+        if (!ready.open(QIODevice::ReadOnly))
+            return 0;
+        return pid_t(ready.readAll().trimmed().toLongLong());
+    }
+
+    // Lets the waiting converter go on.
+    void release() const
+    {
+        QFile go(m_go);
+        if (go.open(QIODevice::WriteOnly))
+            go.write("go\n");
+    }
+
+private:
+    QString m_ready;
+    QString m_go;
+};
+
+// A small file system on a folder for one test: tmpfs, or an ext2 image on a loop device
+// where tmpfs is refused. It is unmounted when it goes, whatever the test did.
+class SmallFileSystem
+{
+public:
+    static constexpr int Kilobytes = 512;
+    static constexpr int Inodes = 64;
+
+    SmallFileSystem(const QString &folder, const QString &image)
+        : m_folder(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + QByteArray::number(Kilobytes) + "k,nr_inodes=" + QByteArray::number(Inodes);
+        if (::mount("vitrello-test", m_folder.constData(), "tmpfs", 0, options.constData()) == 0) {
+            m_mounted = true;
+            return;
+        }
+        const QString tmpfsRefused = errorText(errno);
+        QProcess mkfs;
+        mkfs.start(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-m"),
+                                                 QStringLiteral("0"), QStringLiteral("-N"), QString::number(Inodes),
+                                                 image, QString::number(Kilobytes)});
+        QProcess mount;
+        if (mkfs.waitForFinished(30000) && mkfs.exitCode() == 0) {
+            mount.start(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder});
+            m_mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit
+                && mount.exitCode() == 0;
+        }
+        if (m_mounted)
+            return;
+        QProcess &failed = mount.program().isEmpty() ? mkfs : mount;
+        QString loopRefused = QString::fromLocal8Bit(failed.readAllStandardError()).trimmed();
+        if (loopRefused.isEmpty())
+            loopRefused = failed.errorString();
+        m_refusal = QStringLiteral("no small file system can be mounted (tmpfs: %1; loop image: %2)")
+                        .arg(tmpfsRefused, loopRefused);
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    // Why nothing is mounted; empty when the file system is there.
+    QString refusal() const { return m_refusal; }
+
+    bool makeReadOnly() const
+    {
+        return ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    QString m_refusal;
+};
+
+// Writes into a file until no byte more fits, then gives the given number of bytes back.
+bool fillData(const QString &path, qint64 keepFree)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(1024, 'x');
+    while (file.write(block) == block.size()) {
+    }
+    return file.size() > keepFree && file.resize(file.size() - keepFree);
+}
+
+// Takes every free inode with empty files, then gives the given number back.
+void fillNames(const QString &folder, int keepFree)
+{
+    QStringList made;
+    for (;;) {
+        QFile file(folder + QStringLiteral("/filler-%1").arg(made.size()));
+        if (!file.open(QIODevice::WriteOnly))
+            break;
+        made.append(file.fileName());
+    }
+    for (int i = 0; i < keepFree && !made.isEmpty(); ++i)
+        QFile::remove(made.takeLast());
+}
+
+enum class Fault { OutputReadOnly, OutputMoved, OutputDeleted, InputRemoved, InputBecomesFolder };
+enum class Moment { ItsTurn, ItsConverterRuns };
+
+// The parts that a failure's reason must hold, with <out> and <output> standing for the output
+// folder and the held file's output.
+using Reasons = QList<QStringList>;
+
+QStringList cannotWriteIn(int error)
+{
+    return {QStringLiteral("cannot write in <out>"), errorText(error)};
+}
+
+// A run of the three files into one folder, with an older result of the held file there.
+struct FaultRun
+{
+    Sandbox sandbox;
+    RunWindow window{sandbox};
+    QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QString out = sandbox.makeFolder(QStringLiteral("out"));
+    QMap<QString, QByteArray> inputsBefore;
+    QMap<QString, QByteArray> outputsBefore;
+    QStringList outputEntriesBefore;
+
+    // Draws the pictures (the held one by its own arguments when given) and lists them.
+    void prepare(const QStringList &heldDrawing = QStringList())
+    {
+        for (const QString &name : kNames) {
+            const QString path = in + QLatin1Char('/') + name;
+            if (name == kHeld && !heldDrawing.isEmpty())
+                QVERIFY(drawWith(path, heldDrawing));
+            else
+                QVERIFY(drawImage(path, QStringLiteral("white")));
+        }
+        writeBytes(out + QLatin1Char('/') + kHeld, kOlderResult);
+        window.addFiles(withFolder(in, kNames));
+        window.saveInto(out);
+    }
+
+    // Takes note of the files as they are before the run.
+    void snapshot()
+    {
+        inputsBefore = contents(in);
+        outputsBefore = contents(out);
+        outputEntriesBefore = entries(out);
+    }
+
+    // What a fault may leave: the program alive and idle, one closing box that names each
+    // failed file with its reason, the other files converted, inputs and older outputs as they
+    // were, and no file of the run's own anywhere.
+    //   failed, reasons: the failed files in list order, with the parts of each reason;
+    //   results: where the output folder is now (empty: gone);
+    //   leftovers: hidden names that may stay in it (made before the fault, out of reach since).
+    void verify(const QStringList &failed, const Reasons &reasons, const QString &results,
+                const QStringList &leftovers = QStringList())
+    {
+        ConversionRun *run = window.form.conversionRun();
+        QVERIFY(!run->isRunning());
+        QCOMPARE(window.messages().size(), 1);
+        const QString box = window.messages().first();
+        QVERIFY2(box.startsWith(QStringLiteral("Done.\n\n%1 of %2 files failed:\n").arg(failed.size()).arg(kNames.size())),
+                 qPrintable(box));
+        const QList<ConversionBatch::Failure> failures = run->failedFiles();
+        QCOMPARE(failures.size(), failed.size());
+        for (int i = 0; i < failed.size(); ++i) {
+            const ConversionBatch::Failure &failure = failures.at(i);
+            QCOMPARE(failure.input, in + QLatin1Char('/') + failed.at(i));
+            for (QString part : reasons.at(i)) {
+                part.replace(QLatin1String("<output>"), out + QLatin1Char('/') + kHeld)
+                    .replace(QLatin1String("<out>"), out);
+                QVERIFY2(failure.reason.contains(part), qPrintable(failure.reason));
+            }
+            QVERIFY2(!failure.reason.contains(QLatin1String(".vitrello")), qPrintable(failure.reason));
+            QVERIFY2(box.contains(failure.input + QLatin1String(": ") + failure.reason), qPrintable(box));
+        }
+
+        QStringList converted;
+        for (const QString &name : kNames)
+            if (!failed.contains(name))
+                converted.append(name);
+        if (!results.isEmpty()) {
+            for (const QString &name : converted)
+                QVERIFY2(transparencyFault(in + QLatin1Char('/') + name, results + QLatin1Char('/') + name).isEmpty(),
+                         qPrintable(name));
+            for (auto it = outputsBefore.cbegin(); it != outputsBefore.cend(); ++it)
+                if (!converted.contains(it.key()))
+                    QVERIFY2(readBytes(results + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
+            QCOMPARE(entries(results), sorted(outputEntriesBefore + converted + leftovers));
+        }
+        for (auto it = inputsBefore.cbegin(); it != inputsBefore.cend(); ++it)
+            if (QFileInfo(in + QLatin1Char('/') + it.key()).isFile())
+                QVERIFY2(readBytes(in + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(hidden(entries(in)), QStringList());
+        QCOMPARE(entries(window.tempFolder()), QStringList());
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Reasons)
+
+// Faults from outside while a run converts: a full or read-only output file system, an output
+// folder or an input that goes, a converter that is killed.
+class TestFaultsDuringRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void fullFileSystem_data();
+    void fullFileSystem();
+    void changesDuringRun_data();
+    void changesDuringRun();
+    void converterKilled_data();
+    void converterKilled();
+};
+
+void TestFaultsDuringRun::initTestCase()
+{
+    if (realConverter().isEmpty())
+        QSKIP("ImageMagick's converter is not installed (package imagemagick)");
+    // The test mounts into a view of the file systems of its own, so no mount outlasts it even
+    // when it crashes. Without the right to make one, the mounts are unmounted by each test.
+    if (::unshare(CLONE_NEWNS) == 0)
+        ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+}
+
+void TestFaultsDuringRun::fullFileSystem_data()
+{
+    QTest::addColumn<bool>("inodes"); // the names run out, else the room for data
+    QTest::addColumn<QStringList>("failed");
+    QTest::addColumn<Reasons>("reasons");
+
+    // Room for the two small results, but not for the large picture; the converter's reason
+    // names the result, not the temporary file it wrote.
+    QTest::newRow("no room for data") << false << QStringList{kHeld} << Reasons{{QStringLiteral("`<output>'")}};
+    // One name left: the first result takes it (its input link goes to the private folder),
+    // the others find none for their temporary files.
+    QTest::newRow("no name left") << true << QStringList{kHeld, QStringLiteral("c.png")}
+                                  << Reasons{cannotWriteIn(ENOSPC), cannotWriteIn(ENOSPC)};
+}
+
+// The output folder's file system is full: the files that fit are converted, the others fail
+// with the reason, the older result stays and no partial file is left.
+void TestFaultsDuringRun::fullFileSystem()
+{
+    QFETCH(bool, inodes);
+    QFETCH(QStringList, failed);
+    QFETCH(Reasons, reasons);
+
+    FaultRun f;
+    SmallFileSystem fileSystem(f.out, f.sandbox.path(QStringLiteral("image")));
+    if (!fileSystem.refusal().isEmpty())
+        QSKIP(qPrintable(fileSystem.refusal()));
+    // A picture of random pixels, larger than the whole file system.
+    f.prepare({QStringLiteral("-size"), QStringLiteral("300x300"), QStringLiteral("xc:white"), QStringLiteral("+noise"),
+               QStringLiteral("Random")});
+    if (QTest::currentTestFailed())
+        return;
+    if (inodes)
+        fillNames(f.out, 1);
+    else
+        QVERIFY(fillData(f.out + QLatin1String("/filler"), 8 * 1024));
+    f.snapshot();
+
+    f.window.start();
+
+    f.verify(failed, reasons, f.out);
+}
+
+void TestFaultsDuringRun::changesDuringRun_data()
+{
+    QTest::addColumn<Fault>("fault");
+    QTest::addColumn<Moment>("moment");
+    QTest::addColumn<QStringList>("failed");
+    QTest::addColumn<Reasons>("reasons");
+
+    const QStringList heldAndAfter = {kHeld, QStringLiteral("c.png")};
+    QTest::newRow("output read-only from its turn")
+        << Fault::OutputReadOnly << Moment::ItsTurn << heldAndAfter
+        << Reasons{cannotWriteIn(EROFS), cannotWriteIn(EROFS)};
+    QTest::newRow("output read-only while its converter runs")
+        << Fault::OutputReadOnly << Moment::ItsConverterRuns << heldAndAfter
+        << Reasons{cannotWriteIn(EROFS), cannotWriteIn(EROFS)};
+    QTest::newRow("output folder moved away from its turn")
+        << Fault::OutputMoved << Moment::ItsTurn << heldAndAfter << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
+    QTest::newRow("output folder deleted from its turn")
+        << Fault::OutputDeleted << Moment::ItsTurn << heldAndAfter << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
+    QTest::newRow("output folder deleted while its converter runs")
+        << Fault::OutputDeleted << Moment::ItsConverterRuns << heldAndAfter
+        << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
+    QTest::newRow("input removed before its turn")
+        << Fault::InputRemoved << Moment::ItsTurn << QStringList{kHeld} << Reasons{{QStringLiteral("file not found")}};
+    QTest::newRow("input removed while its converter runs")
+        << Fault::InputRemoved << Moment::ItsConverterRuns << QStringList{kHeld}
+        << Reasons{{QStringLiteral("file not found")}};
+    QTest::newRow("input replaced by a folder before its turn")
+        << Fault::InputBecomesFolder << Moment::ItsTurn << QStringList{kHeld} << Reasons{{QStringLiteral("not a file")}};
+    QTest::newRow("input replaced by a folder while its converter runs")
+        << Fault::InputBecomesFolder << Moment::ItsConverterRuns << QStringList{kHeld}
+        << Reasons{{QStringLiteral("not a file")}};
+}
+
+// A fault strikes the held file when its turn comes (before anything of it is made) or while
+// its converter runs (the converter waits at the gate until the test has acted).
+void TestFaultsDuringRun::changesDuringRun()
+{
+    QFETCH(Fault, fault);
+    QFETCH(Moment, moment);
+    QFETCH(QStringList, failed);
+    QFETCH(Reasons, reasons);
+
+    FaultRun f;
+    std::optional<SmallFileSystem> fileSystem;
+    if (fault == Fault::OutputReadOnly) {
+        fileSystem.emplace(f.out, f.sandbox.path(QStringLiteral("image")));
+        if (!fileSystem->refusal().isEmpty())
+            QSKIP(qPrintable(fileSystem->refusal()));
+    }
+    Gate gate(f.sandbox);
+    std::optional<StandInConverter> waiting;
+    if (moment == Moment::ItsConverterRuns)
+        waiting.emplace(f.sandbox, beforeRealConverter(gate.script("echo $$ > @ready@\nread line < @go@")));
+    f.prepare();
+    if (QTest::currentTestFailed())
+        return;
+    f.snapshot();
+
+    const QString held = f.in + QLatin1Char('/') + kHeld;
+    QString results = f.out;
+    QStringList leftovers;
+    int faults = 0;
+    const auto act = [&] {
+        ++faults;
+        switch (fault) {
+        case Fault::OutputReadOnly:
+            // What the run has made for the file by then cannot go again.
+            leftovers = hidden(entries(f.out));
+            QVERIFY(fileSystem->makeReadOnly());
+            break;
+        case Fault::OutputMoved:
+            results = f.sandbox.path(QStringLiteral("moved"));
+            QVERIFY(QDir().rename(f.out, results));
+            break;
+        case Fault::OutputDeleted:
+            // The first result was right when its folder went.
+            QCOMPARE(transparencyFault(f.in + QLatin1String("/a.png"), f.out + QLatin1String("/a.png")), QString());
+            QVERIFY(QDir(f.out).removeRecursively());
+            results.clear();
+            break;
+        case Fault::InputRemoved:
+            QVERIFY(QFile::remove(held));
+            break;
+        case Fault::InputBecomesFolder:
+            QVERIFY(QFile::remove(held));
+            QVERIFY(QDir().mkdir(held));
+            break;
+        }
+    };
+    ConversionRun *run = f.window.form.conversionRun();
+    ProgressBar *bar = f.window.form.progressBar();
+    if (moment == Moment::ItsTurn) {
+        // The bar takes the held file's share as the first step of its turn.
+        connect(bar, &QProgressBar::valueChanged, this, [&] {
+            if (faults == 0 && bar->realValue() == double(2) / kNames.size() * 100.0)
+                act();
+        });
+    } else {
+        // From the event loop, as a change from outside comes, once the converter is there.
+        connect(run, &ConversionRun::fileStarted, this, [&](int position) {
+            if (position != 2)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [&] {
+                    QVERIFY(gate.awaitConverter() > 0);
+                    act();
+                    gate.release();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    f.window.start();
+
+    QCOMPARE(faults, 1);
+    f.verify(failed, reasons, results, leftovers);
+    if (fault == Fault::OutputDeleted)
+        QVERIFY(!QFileInfo::exists(f.out));
+    if (fault == Fault::InputBecomesFolder)
+        QCOMPARE(entries(held), QStringList());
+}
+
+void TestFaultsDuringRun::converterKilled_data()
+{
+    QTest::addColumn<QByteArray>("forHeld");
+    QTest::addColumn<bool>("whenWriting"); // killed as it opens its output, else as soon as it is there
+    QTest::addColumn<int>("signal");
+
+    // The real converter, slowed down so that it is still at work when it is killed: it opens
+    // its output, then waits a second before it writes.
+    QTest::newRow("real converter, SIGKILL")
+        << QByteArray("echo $$ > @ready@\nexport MAGICK_THROTTLE_LIMIT=1000") << true << int(SIGKILL);
+    QTest::newRow("half-written output, SIGKILL")
+        << QByteArray("printf 'half written' > \"$6\"\necho $$ > @ready@\nexec sleep 60") << false << int(SIGKILL);
+    QTest::newRow("half-written output, SIGTERM")
+        << QByteArray("printf 'half written' > \"$6\"\necho $$ > @ready@\nexec sleep 60") << false << int(SIGTERM);
+}
+
+// The converter dies from a signal in the middle of a file: the file fails, its half-written
+// result goes, the older result stays and the run goes on with the next file.
+void TestFaultsDuringRun::converterKilled()
+{
+    QFETCH(QByteArray, forHeld);
+    QFETCH(bool, whenWriting);
+    QFETCH(int, signal);
+
+    FaultRun f;
+    Gate gate(f.sandbox);
+    StandInConverter standIn(f.sandbox, beforeRealConverter(gate.script(forHeld)));
+    // Eight rows: the slowed converter pauses between opening its output and writing it.
+    f.prepare({QStringLiteral("-size"), QStringLiteral("6x8"), QStringLiteral("xc:white"), QStringLiteral("-fill"),
+               QStringLiteral("#123456"), QStringLiteral("-draw"), QStringLiteral("rectangle 1,1 2,2")});
+    if (QTest::currentTestFailed())
+        return;
+    f.snapshot();
+
+    ConversionRun *run = f.window.form.conversionRun();
+    QFileSystemWatcher watcher;
+    pid_t converter = 0;
+    bool killed = false;
+    const auto kill = [&] {
+        if (!killed)
+            killed = ::kill(converter, signal) == 0;
+    };
+    connect(&watcher, &QFileSystemWatcher::fileChanged, this, kill);
+    connect(run, &ConversionRun::fileStarted, this, [&](int position) {
+        if (position != 2)
+            return;
+        converter = gate.awaitConverter();
+        QVERIFY(converter > 0);
+        if (whenWriting)
+            QVERIFY(watcher.addPath(run->temporaryFiles().value(0)));
+        else
+            kill();
+    });
+
+    f.window.start();
+
+    QVERIFY(killed);
+    QVERIFY(::kill(converter, 0) != 0 && errno == ESRCH);
+    f.verify({kHeld}, {{QStringLiteral("the converter stopped unexpectedly")}}, f.out);
+}
+
+QTEST_MAIN(TestFaultsDuringRun)
+#include "tst_faultsduringrun.moc"
