@@ -4,10 +4,10 @@
 // FILE holds one path per line. The colour is White. Exit status 0 when the run ended with
 // "Done." alone.
 
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "conversion/conversionrun.h"
-#include "filelist/filelistview.h"
+#include "core/dialogs.h"
+#include "ui/form1.h"
+#include "services/conversion/conversionrun.h"
+#include "ui/filelistview.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 //   peak_rss_mb   the program's peak memory with all those entries shown
 // and the time of the list operations on the filled list: scrolling to the end, removing an
 // entry, dragging one over another and clearing.
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "filelist/filelistview.h"
+#include "core/dialogs.h"
+#include "ui/form1.h"
+#include "ui/filelistview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

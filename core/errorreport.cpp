@@ -1,7 +1,7 @@
-#include "app/errorreport.h"
+#include "core/errorreport.h"
 
-#include "app/appinfo.h"
-#include "app/dialogs.h"
+#include "core/appinfo.h"
+#include "core/dialogs.h"
 
 QString ComposeApplicationError(const QString &location, int line, const QString &description)
 {

@@ -1,4 +1,4 @@
-#include "fsutil/paths.h"
+#include "core/paths.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "app/settings.h"
+#include "core/settings.h"
 
-#include "app/steperror.h"
-#include "fsutil/paths.h"
+#include "core/steperror.h"
+#include "core/paths.h"
 
 #include <QCoreApplication>
 #include <QDir>

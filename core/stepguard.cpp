@@ -1,6 +1,6 @@
-#include "app/stepguard.h"
+#include "core/stepguard.h"
 
-#include "app/errorreport.h"
+#include "core/errorreport.h"
 
 void StepGuard::report(const QString &description)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/steperror.h"
+#include "core/steperror.h"
 
 #include <QString>
 #include <exception>

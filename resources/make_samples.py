@@ -6,7 +6,7 @@ backgrounds, a badge on black, a sprite on a magenta key colour), drawn with har
 that every pixel of that area has exactly that colour and becomes transparent as a whole.
 Only Python's standard library is used, and the output is the same byte for byte on every run.
 
-    python3 samples/make_samples.py [output folder]    (default: samples/Samples)
+    python3 resources/make_samples.py [output folder]    (default: resources/Samples)
 
 Every file in the output folder is shipped as a sample, so nothing else may be put there.
 """

@@ -1,4 +1,4 @@
-#include "app/cursorfile.h"
+#include "ui/cursorfile.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
-#include "filelist/filelistview.h"
+#include "ui/filelistview.h"
 
-#include "app/appinfo.h"
-#include "app/cursorfile.h"
-#include "filelist/filelistmodel.h"
+#include "core/appinfo.h"
+#include "ui/cursorfile.h"
+#include "services/filelist/filelistmodel.h"
 
 #include <QCursor>
 #include <QDragEnterEvent>

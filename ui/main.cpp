@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "app/qtdialogs.h"
+#include "ui/form1.h"
+#include "ui/qtdialogs.h"
 
 #include <QApplication>
 #include <QGuiApplication>

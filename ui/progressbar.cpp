@@ -1,4 +1,4 @@
-#include "app/progressbar.h"
+#include "ui/progressbar.h"
 
 #include <cmath>
 

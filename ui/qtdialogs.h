@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 // The real boxes and dialogs of Qt.
 class QtDialogs : public Dialogs

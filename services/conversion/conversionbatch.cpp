@@ -1,8 +1,8 @@
-#include "conversion/conversionbatch.h"
+#include "services/conversion/conversionbatch.h"
 
-#include "conversion/converterarguments.h"
-#include "conversion/processrunner.h"
-#include "fsutil/paths.h"
+#include "services/conversion/converterarguments.h"
+#include "services/conversion/processrunner.h"
+#include "core/paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,16 +1,16 @@
-#include "conversion/conversionrun.h"
+#include "services/conversion/conversionrun.h"
 
-#include "app/appinfo.h"
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/progressbar.h"
-#include "app/stepguard.h"
-#include "conversion/converterdeployment.h"
-#include "conversion/outputpath.h"
-#include "conversion/waitingnote.h"
-#include "filelist/filelistmodel.h"
-#include "filelist/filelistview.h"
-#include "fsutil/paths.h"
+#include "core/appinfo.h"
+#include "core/dialogs.h"
+#include "ui/form1.h"
+#include "ui/progressbar.h"
+#include "core/stepguard.h"
+#include "services/conversion/converterdeployment.h"
+#include "services/conversion/outputpath.h"
+#include "services/conversion/waitingnote.h"
+#include "services/filelist/filelistmodel.h"
+#include "ui/filelistview.h"
+#include "core/paths.h"
 
 #include <QComboBox>
 #include <QEventLoop>

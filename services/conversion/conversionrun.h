@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/conversionbatch.h"
-#include "conversion/runinputs.h"
+#include "services/conversion/conversionbatch.h"
+#include "services/conversion/runinputs.h"
 
 #include <QList>
 #include <QObject>

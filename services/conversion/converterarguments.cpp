@@ -1,4 +1,4 @@
-#include "conversion/converterarguments.h"
+#include "services/conversion/converterarguments.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "conversion/converterdeployment.h"
+#include "services/conversion/converterdeployment.h"
 
-#include "app/steperror.h"
+#include "core/steperror.h"
 
 #include <QCoreApplication>
 #include <QDir>

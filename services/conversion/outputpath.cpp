@@ -1,6 +1,6 @@
-#include "conversion/outputpath.h"
+#include "services/conversion/outputpath.h"
 
-#include "fsutil/paths.h"
+#include "core/paths.h"
 
 namespace {
 

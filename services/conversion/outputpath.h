@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fsutil/paths.h"
+#include "core/paths.h"
 
 #include <QString>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "conversion/processrunner.h"
+#include "services/conversion/processrunner.h"
 
 #include <QFileInfo>
 

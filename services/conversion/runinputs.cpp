@@ -1,4 +1,4 @@
-#include "conversion/runinputs.h"
+#include "services/conversion/runinputs.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "conversion/waitingnote.h"
+#include "services/conversion/waitingnote.h"
 
-#include "app/progressbar.h"
+#include "ui/progressbar.h"
 
 #include <QtGlobal>
 #include <cmath>

@@ -1,12 +1,12 @@
-#include "filelist/addfilescommand.h"
+#include "services/filelist/addfilescommand.h"
 
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/stepguard.h"
-#include "filelist/addfoldercommand.h"
-#include "filelist/addfoldertreefiles.h"
-#include "filelist/filelistview.h"
-#include "fsutil/paths.h"
+#include "core/dialogs.h"
+#include "ui/form1.h"
+#include "core/stepguard.h"
+#include "services/filelist/addfoldercommand.h"
+#include "services/filelist/addfoldertreefiles.h"
+#include "ui/filelistview.h"
+#include "core/paths.h"
 
 AddFilesCommand::AddFilesCommand(Form1 &form)
     : m_form(form)

@@ -1,12 +1,12 @@
-#include "filelist/addfoldercommand.h"
+#include "services/filelist/addfoldercommand.h"
 
-#include "app/appinfo.h"
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/settings.h"
-#include "app/stepguard.h"
-#include "filelist/addfoldertreefiles.h"
-#include "fsutil/addfolder.h"
+#include "core/appinfo.h"
+#include "core/dialogs.h"
+#include "ui/form1.h"
+#include "core/settings.h"
+#include "core/stepguard.h"
+#include "services/filelist/addfoldertreefiles.h"
+#include "services/folders/folderwalk.h"
 
 AddFolderCommand::AddFolderCommand(Form1 &form)
     : m_form(form)

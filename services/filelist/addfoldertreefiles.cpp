@@ -1,11 +1,11 @@
-#include "filelist/addfoldertreefiles.h"
+#include "services/filelist/addfoldertreefiles.h"
 
-#include "app/form1.h"
-#include "app/stepguard.h"
-#include "filelist/filelistview.h"
-#include "fsutil/addfolder.h"
-#include "fsutil/paths.h"
-#include "fsutil/walkcontext.h"
+#include "ui/form1.h"
+#include "core/stepguard.h"
+#include "ui/filelistview.h"
+#include "services/folders/folderwalk.h"
+#include "core/paths.h"
+#include "services/folders/walkcontext.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>

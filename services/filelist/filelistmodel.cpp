@@ -1,6 +1,6 @@
-#include "filelist/filelistmodel.h"
+#include "services/filelist/filelistmodel.h"
 
-#include "app/steperror.h"
+#include "core/steperror.h"
 
 FileListModel::FileListModel(QObject *parent)
     : QAbstractListModel(parent)

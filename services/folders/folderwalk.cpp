@@ -1,10 +1,10 @@
-#include "fsutil/addfolder.h"
+#include "services/folders/folderwalk.h"
 
-#include "app/dialogs.h"
-#include "app/stepguard.h"
-#include "fsutil/paths.h"
-#include "fsutil/walkcontext.h"
-#include "fsutil/wildcardmatcher.h"
+#include "core/dialogs.h"
+#include "core/stepguard.h"
+#include "core/paths.h"
+#include "services/folders/walkcontext.h"
+#include "services/folders/wildcardmatcher.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "fsutil/walkcontext.h"
+#include "services/folders/walkcontext.h"
 
 #include <QCoreApplication>
 

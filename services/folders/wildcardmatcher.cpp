@@ -1,4 +1,4 @@
-#include "fsutil/wildcardmatcher.h"
+#include "services/folders/wildcardmatcher.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "samples/samplefiles.h"
+#include "services/samples/samplefiles.h"
 
-#include "app/appinfo.h"
-#include "app/dialogs.h"
-#include "app/form1.h"
-#include "app/settings.h"
-#include "app/stepguard.h"
-#include "filelist/filelistview.h"
-#include "fsutil/addfolder.h"
-#include "fsutil/paths.h"
-#include "samples/textscrambler.h"
+#include "core/appinfo.h"
+#include "core/dialogs.h"
+#include "ui/form1.h"
+#include "core/settings.h"
+#include "core/stepguard.h"
+#include "ui/filelistview.h"
+#include "services/folders/folderwalk.h"
+#include "core/paths.h"
+#include "services/samples/textscrambler.h"
 
 #include <QStringList>
 #include <QUrl>

@@ -1,4 +1,4 @@
-#include "samples/textscrambler.h"
+#include "services/samples/textscrambler.h"
 
 // The lists are a handful of paths long, so both directions run straight through without
 // handing control back to the window in between.

@@ -1,7 +1,7 @@
-#include "app/appinfo.h"
-#include "app/errorreport.h"
-#include "app/qtdialogs.h"
-#include "app/stepguard.h"
+#include "core/appinfo.h"
+#include "core/errorreport.h"
+#include "ui/qtdialogs.h"
+#include "core/stepguard.h"
 #include "support/scripteddialogs.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "fsutil/paths.h"
+#include "core/paths.h"
 #include "support/sandbox.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/settings.h"
-#include "app/steperror.h"
+#include "core/settings.h"
+#include "core/steperror.h"
 #include "support/sandbox.h"
 
 #include <QFile>

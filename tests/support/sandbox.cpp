@@ -1,7 +1,7 @@
 #include "support/sandbox.h"
 
-#include "app/appinfo.h"
-#include "app/settings.h"
+#include "core/appinfo.h"
+#include "core/settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "support/testhelpers.h"
 
-#include "app/settings.h"
-#include "filelist/filelistview.h"
+#include "core/settings.h"
+#include "ui/filelistview.h"
 
 namespace TestHelpers {
 

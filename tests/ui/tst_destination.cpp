@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "app/settings.h"
+#include "ui/form1.h"
+#include "core/settings.h"
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"

@@ -1,7 +1,7 @@
 #include "conversiontestkit.h"
 
-#include "conversion/conversionrun.h"
-#include "filelist/filelistview.h"
+#include "services/conversion/conversionrun.h"
+#include "ui/filelistview.h"
 
 #include <QComboBox>
 #include <QDir>

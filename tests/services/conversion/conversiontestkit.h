@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/form1.h"
+#include "ui/form1.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 

@@ -1,11 +1,11 @@
 #include "conversiontestkit.h"
 
-#include "app/appinfo.h"
-#include "app/progressbar.h"
-#include "conversion/conversionrun.h"
-#include "conversion/converterdeployment.h"
-#include "app/steperror.h"
-#include "filelist/filelistview.h"
+#include "core/appinfo.h"
+#include "ui/progressbar.h"
+#include "services/conversion/conversionrun.h"
+#include "services/conversion/converterdeployment.h"
+#include "core/steperror.h"
+#include "ui/filelistview.h"
 
 #include <QDir>
 #include <QFile>

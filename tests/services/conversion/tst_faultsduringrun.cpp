@@ -1,7 +1,7 @@
 #include "conversiontestkit.h"
 
-#include "app/progressbar.h"
-#include "conversion/conversionrun.h"
+#include "ui/progressbar.h"
+#include "services/conversion/conversionrun.h"
 
 #include <QDir>
 #include <QFile>

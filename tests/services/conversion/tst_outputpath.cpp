@@ -1,5 +1,5 @@
-#include "conversion/converterarguments.h"
-#include "conversion/outputpath.h"
+#include "services/conversion/converterarguments.h"
+#include "services/conversion/outputpath.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "conversiontestkit.h"
 
-#include "app/progressbar.h"
-#include "conversion/conversionrun.h"
-#include "filelist/filelistview.h"
+#include "ui/progressbar.h"
+#include "services/conversion/conversionrun.h"
+#include "ui/filelistview.h"
 
 #include <QDir>
 #include <QFile>

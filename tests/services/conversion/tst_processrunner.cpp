@@ -1,6 +1,6 @@
-#include "app/progressbar.h"
-#include "conversion/processrunner.h"
-#include "conversion/waitingnote.h"
+#include "ui/progressbar.h"
+#include "services/conversion/processrunner.h"
+#include "services/conversion/waitingnote.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "filelist/filelistview.h"
+#include "ui/form1.h"
+#include "ui/filelistview.h"
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"

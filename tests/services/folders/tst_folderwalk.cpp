@@ -1,7 +1,7 @@
-#include "app/steperror.h"
-#include "fsutil/addfolder.h"
-#include "fsutil/walkcontext.h"
-#include "fsutil/wildcardmatcher.h"
+#include "core/steperror.h"
+#include "services/folders/folderwalk.h"
+#include "services/folders/walkcontext.h"
+#include "services/folders/wildcardmatcher.h"
 #include "support/scripteddialogs.h"
 
 #include <QCoreApplication>

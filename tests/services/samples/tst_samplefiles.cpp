@@ -1,8 +1,8 @@
-#include "app/appinfo.h"
-#include "app/form1.h"
-#include "app/settings.h"
-#include "filelist/filelistview.h"
-#include "samples/textscrambler.h"
+#include "core/appinfo.h"
+#include "ui/form1.h"
+#include "core/settings.h"
+#include "ui/filelistview.h"
+#include "services/samples/textscrambler.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 

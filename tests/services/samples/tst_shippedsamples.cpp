@@ -1,5 +1,5 @@
-#include "app/form1.h"
-#include "filelist/filelistview.h"
+#include "ui/form1.h"
+#include "ui/filelistview.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 QString sourceSamples()
 {
-    return qEnvironmentVariable("VITRELLO_SOURCE_DIR") + QLatin1String("/samples/Samples");
+    return qEnvironmentVariable("VITRELLO_SOURCE_DIR") + QLatin1String("/resources/Samples");
 }
 
 QStringList shippedNames()
@@ -106,7 +106,7 @@ void TestShippedSamples::drawnByTheScript()
         QSKIP("python3 is not installed; the sample script cannot be run");
     QTemporaryDir out;
     QProcess script;
-    script.start(python, {qEnvironmentVariable("VITRELLO_SOURCE_DIR") + QLatin1String("/samples/make_samples.py"),
+    script.start(python, {qEnvironmentVariable("VITRELLO_SOURCE_DIR") + QLatin1String("/resources/make_samples.py"),
                           out.path()});
     QVERIFY(script.waitForFinished(60000));
     QCOMPARE(script.exitCode(), 0);

@@ -1,4 +1,4 @@
-#include "samples/textscrambler.h"
+#include "services/samples/textscrambler.h"
 
 #include <QtTest>
 

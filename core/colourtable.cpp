@@ -1,0 +1,33 @@
+#include "core/colourtable.h"
+
+namespace {
+
+struct Colour
+{
+    const char *label;
+    const char *converterName;
+};
+
+constexpr Colour kColours[ColourTable::Count] = {
+    {"Black", "black"},   {"Blue", "blue"},     {"Brown", "brown"},   {"Cyan", "cyan"},     {"Gold", "gold"},
+    {"Green", "green"},   {"Grey", "grey"},     {"Magenta", "magenta"}, {"Navy", "navy"},   {"Orange", "orange"},
+    {"Pink", "pink"},     {"Purple", "purple"}, {"Red", "red"},       {"Silver", "silver"}, {"Violet", "violet"},
+    {"White", "white"},   {"Yellow", "yellow"},
+};
+
+bool valid(int index)
+{
+    return index >= 0 && index < ColourTable::Count;
+}
+
+} // namespace
+
+QString ColourTable::label(int index)
+{
+    return valid(index) ? QString::fromLatin1(kColours[index].label) : QString();
+}
+
+QString ColourTable::converterName(int index)
+{
+    return valid(index) ? QString::fromLatin1(kColours[index].converterName) : QString();
+}
