@@ -42,16 +42,16 @@ namespace {
 class BenchDialogs : public Dialogs
 {
 public:
-    void showMessage(QWidget *, const QString &, const QString &text, Icon) override
+    void showMessage(const QString &, const QString &text, Icon) override
     {
         if (onMessage)
             onMessage();
         messages.append(text);
     }
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-    QString getText(QWidget *, const QString &, const QString &, const QString &) override { return QString(); }
-    QStringList getOpenFileNames(QWidget *, const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return QString(); }
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    QString getText(const QString &, const QString &, const QString &) override { return QString(); }
+    QStringList getOpenFileNames(const QString &, const QString &) override { return {}; }
+    QString getExistingDirectory(const QString &, const QString &) override { return QString(); }
     bool openUrl(const QUrl &) override { return true; }
 
     QStringList messages;

@@ -28,17 +28,17 @@ class BenchDialogs : public Dialogs
 public:
     explicit BenchDialogs(QString folder) : m_folder(std::move(folder)) {}
 
-    void showMessage(QWidget *, const QString &, const QString &text, Icon) override
+    void showMessage(const QString &, const QString &text, Icon) override
     {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
-    bool askYesNo(QWidget *, const QString &, const QString &) override { return false; }
-    QString getText(QWidget *, const QString &, const QString &, const QString &) override
+    bool askYesNo(const QString &, const QString &) override { return false; }
+    QString getText(const QString &, const QString &, const QString &) override
     {
         return QStringLiteral("*");
     }
-    QStringList getOpenFileNames(QWidget *, const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(QWidget *, const QString &, const QString &) override { return m_folder; }
+    QStringList getOpenFileNames(const QString &, const QString &) override { return {}; }
+    QString getExistingDirectory(const QString &, const QString &) override { return m_folder; }
     bool openUrl(const QUrl &) override { return false; }
 
 private:

@@ -4,10 +4,10 @@
 #include <QStringList>
 
 class QUrl;
-class QWidget;
 
 // Every modal box, dialog and desktop hand-off of the program goes through this interface,
-// so tests can answer them. QtDialogs is the real implementation.
+// so tests can answer them. The boxes belong to the main window; QtDialogs is the real
+// implementation and knows that window.
 class Dialogs
 {
 public:
@@ -16,16 +16,15 @@ public:
     virtual ~Dialogs() = default;
 
     // A box with a single OK button; returns when it is closed.
-    virtual void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon) = 0;
+    virtual void showMessage(const QString &title, const QString &text, Icon icon) = 0;
     // A Yes/No question without an icon; true for Yes.
-    virtual bool askYesNo(QWidget *parent, const QString &title, const QString &text) = 0;
+    virtual bool askYesNo(const QString &title, const QString &text) = 0;
     // A one-line text prompt with OK and Cancel; returns the text as typed, empty on Cancel.
-    virtual QString getText(QWidget *parent, const QString &title, const QString &prompt,
-                            const QString &initialText) = 0;
+    virtual QString getText(const QString &title, const QString &prompt, const QString &initialText) = 0;
     // A multi-select open dialog; the chosen paths in the dialog's order, empty on Cancel.
-    virtual QStringList getOpenFileNames(QWidget *parent, const QString &title, const QString &filter) = 0;
+    virtual QStringList getOpenFileNames(const QString &title, const QString &filter) = 0;
     // A folder chooser that offers folders only; the chosen path, empty on Cancel.
-    virtual QString getExistingDirectory(QWidget *parent, const QString &title, const QString &initialFolder) = 0;
+    virtual QString getExistingDirectory(const QString &title, const QString &initialFolder) = 0;
     // Hands an address (web page or folder) to the desktop's usual handler.
     virtual bool openUrl(const QUrl &url) = 0;
 };

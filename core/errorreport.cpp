@@ -10,9 +10,9 @@ QString ComposeApplicationError(const QString &location, int line, const QString
         + AppInfo::supportAddress();
 }
 
-void ReportApplicationError(Dialogs &dialogs, QWidget *parent, const QString &location, int line,
+void ReportApplicationError(Dialogs &dialogs, const QString &location, int line,
                             const QString &description)
 {
-    dialogs.showMessage(parent, QStringLiteral("Application Error"),
+    dialogs.showMessage(QStringLiteral("Application Error"),
                         ComposeApplicationError(location, line, description), Dialogs::Icon::Warning);
 }

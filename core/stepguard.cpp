@@ -2,7 +2,7 @@
 
 #include "core/errorreport.h"
 
-void StepGuard::report(const QString &description)
+void StepGuard::report(const ReportPoint &point, const QString &description)
 {
-    ReportApplicationError(m_dialogs, m_parent, m_location, m_line, description);
+    ReportApplicationError(m_dialogs, QLatin1String(point.location), point.line, description);
 }

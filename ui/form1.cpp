@@ -36,10 +36,6 @@
 
 namespace {
 
-const char kLoadLocation[] = "in Glassmere2021/08/31.Form1.Form_Load ";
-const char kClearLocation[] = "in Glassmere2021/08/31.Form1.PushButton4_Click ";
-const char kBrowseLocation[] = "in Glassmere2021/08/31.Form1.PushButton7_Click ";
-
 // Placement is given in twips, 15 to the pixel.
 QRect twips(int left, int top, int width, int height)
 {
@@ -89,7 +85,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     connect(m_listView, &FileListView::mouseMovedOver, this, [this] { hoverFeedback(DefaultPointer); });
 
     Settings::setWriteFailureHandler([this](const QString &file, const QString &reason) {
-        m_dialogs.showMessage(this, AppInfo::applicationTitle(),
+        m_dialogs.showMessage(AppInfo::applicationTitle(),
                               tr("Your choices cannot be saved in %1:\n%2\nThe program goes on; choices made "
                                  "now are lost when it ends.")
                                   .arg(file, reason),
@@ -216,31 +212,27 @@ void Form1::createControls()
 
 void Form1::Form_Load()
 {
-    StepGuard guard(m_dialogs, this, QLatin1String(kLoadLocation));
+    StepGuard guard(m_dialogs);
     const QString folder = AppInfo::applicationFolder();
 
-    guard.run(100, [&] {
+    guard.run(Step::ApplySkin, [&] {
         const QString skin = folder + QLatin1String("/x/o.cjs");
         if (QFileInfo(skin).isFile())
             applySkin(skin);
     });
-    guard.run(102, [&] {
-        setWindowTitle(AppInfo::productName());
-        setWindowIcon(QIcon(QStringLiteral(":/icons/vitrello.png")));
-        QCoreApplication::setApplicationName(AppInfo::applicationTitle());
-    });
+    setWindowTitle(AppInfo::productName());
+    setWindowIcon(QIcon(QStringLiteral(":/icons/vitrello.png")));
+    QCoreApplication::setApplicationName(AppInfo::applicationTitle());
     const QString handFile = folder + QLatin1String("/HAND-M.CUR");
-    if (guard.test(104, [&] { return PathExists(handFile); }))
-        guard.run(106, [&] {
+    if (PathExists(handFile))
+        guard.run(Step::LoadHandPointer, [&] {
             QString error;
             m_handLoaded = CursorFile::load(handFile, &m_handCursor, &error);
             if (!m_handLoaded)
                 throw StepError(tr("The pointer %1 cannot be loaded. %2").arg(handFile, error));
         });
-    guard.run(108, [&] {
-        if (m_randomDraw() == 7 && !AppInfo::homePage().isEmpty())
-            m_dialogs.openUrl(QUrl(AppInfo::homePage()));
-    });
+    if (m_randomDraw() == 7 && !AppInfo::homePage().isEmpty())
+        m_dialogs.openUrl(QUrl(AppInfo::homePage()));
     // Records the samples while none are recorded; the second try covers a first recording
     // that found no sample file.
     auto recordSamplesIfNone = [] {
@@ -249,26 +241,23 @@ void Form1::Form_Load()
                 .isEmpty())
             SampleFiles::RecordSampleFiles();
     };
-    guard.run(110, recordSamplesIfNone);
-    guard.run(130, recordSamplesIfNone);
-    guard.run(132, [&] { m_listView->fileModel()->setHeaderText(QStringLiteral("Image File(s)")); });
-    guard.run(134, [&] { m_listView->header()->resizeSection(0, qRound(7000 / 15.0)); });
-    guard.run(136, [&] {
-        const QString text = Settings::ReadSetting(QLatin1String(Settings::Key::OutputFolder),
-                                                   Settings::Default::outputFolder());
-        {
-            const QSignalBlocker blocker(m_text1);
-            m_text1->setText(text);
-        }
-        Text1_Change(); // the restore stores the text again, as a change by the user would
-    });
+    guard.run(Step::RecordSamples, recordSamplesIfNone);
+    guard.run(Step::RecordSamplesAgain, recordSamplesIfNone);
+    m_listView->fileModel()->setHeaderText(QStringLiteral("Image File(s)"));
+    m_listView->header()->resizeSection(0, qRound(7000 / 15.0));
+    {
+        const QSignalBlocker blocker(m_text1);
+        m_text1->setText(Settings::ReadSetting(QLatin1String(Settings::Key::OutputFolder),
+                                               Settings::Default::outputFolder()));
+    }
+    Text1_Change(); // the restore stores the text again, as a change by the user would
     // The option buttons may be restored with none selected.
     m_saveOptions->setExclusive(false);
-    guard.run(138, [&] {
+    guard.run(Step::RestoreSaveIntoFolder, [&] {
         m_option1->setChecked(Settings::toTruth(Settings::ReadSetting(QLatin1String(Settings::Key::Option1),
                                                                       QLatin1String(Settings::Default::Option1))));
     });
-    guard.run(140, [&] {
+    guard.run(Step::RestoreSaveBeside, [&] {
         const bool besideOriginals = Settings::toTruth(
             Settings::ReadSetting(QLatin1String(Settings::Key::Option2), QLatin1String(Settings::Default::Option2)));
         m_option2->setChecked(besideOriginals);
@@ -278,21 +267,14 @@ void Form1::Form_Load()
             m_option1->setChecked(false);
     });
     m_saveOptions->setExclusive(true);
-    if (guard.test(142, [&] { return m_option1->isChecked(); }))
-        guard.run(144, [&] { m_frame2->setEnabled(true); });
-    else
-        guard.run(146, [&] { m_frame2->setEnabled(false); });
+    m_frame2->setEnabled(m_option1->isChecked());
     {
         // Filling the box selects nothing; the stored index is selected afterwards.
         const QSignalBlocker blocker(m_combo1);
-        int line = 148;
-        for (const QString &colour : colourNames()) {
-            guard.run(line, [&] { m_combo1->addItem(colour); });
-            line += 2;
-        }
+        m_combo1->addItems(colourNames());
         m_combo1->setCurrentIndex(-1);
     }
-    guard.run(182, [&] {
+    guard.run(Step::RestoreColour, [&] {
         const int index = Settings::toColourIndex(
             Settings::ReadSetting(QLatin1String(Settings::Key::Combo1), QString::number(Settings::Default::Combo1)));
         if (index == m_combo1->currentIndex())
@@ -396,8 +378,7 @@ void Form1::PushButton3_Click()
 
 void Form1::PushButton4_Click()
 {
-    StepGuard guard(m_dialogs, this, QLatin1String(kClearLocation));
-    guard.run(100, [&] { m_listView->ClearFileList(); });
+    m_listView->ClearFileList();
 }
 
 void Form1::PushButton5_Click()
@@ -407,18 +388,12 @@ void Form1::PushButton5_Click()
 
 void Form1::PushButton7_Click()
 {
-    StepGuard guard(m_dialogs, this, QLatin1String(kBrowseLocation));
-    QString folder;
-    guard.run(100, [&] {
-        folder = BrowseForFolder(m_dialogs, this, QStringLiteral("Save images to this folder"), QString());
-    });
-    if (guard.test(102, [&] { return folder.isEmpty(); }))
+    const QString folder = BrowseForFolder(m_dialogs, QStringLiteral("Save images to this folder"), QString());
+    if (folder.isEmpty())
         return;
-    guard.run(104, [&] { Settings::WriteSetting(QLatin1String(Settings::Key::LastFolderDot), folder); });
-    if (guard.test(106, [&] { return !folder.endsWith(QLatin1Char('/')); }))
-        guard.run(108, [&] { m_text1->setText(folder + QLatin1Char('/')); });
-    else
-        guard.run(110, [&] { m_text1->setText(folder); });
+    Settings::WriteSetting(QLatin1String(Settings::Key::LastFolderDot), folder);
+    // The root "/" already ends with its separator.
+    m_text1->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
 }
 
 void Form1::PushButton8_Click()

@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
 
     QtDialogs dialogs;
     Form1 window(dialogs);
+    dialogs.setWindow(&window);
     QObject::connect(&window, &Form1::windowClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window.Form_Load();
     window.showCentred();

@@ -14,40 +14,39 @@ QString QtDialogs::displayText(const QString &text)
     return shown;
 }
 
-void QtDialogs::showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon)
+void QtDialogs::showMessage(const QString &title, const QString &text, Icon icon)
 {
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title,
-                    displayText(text), QMessageBox::Ok, parent);
+                    displayText(text), QMessageBox::Ok, m_window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-bool QtDialogs::askYesNo(QWidget *parent, const QString &title, const QString &text)
+bool QtDialogs::askYesNo(const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::Yes | QMessageBox::No, m_window);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtDialogs::getText(QWidget *parent, const QString &title, const QString &prompt,
-                           const QString &initialText)
+QString QtDialogs::getText(const QString &title, const QString &prompt, const QString &initialText)
 {
     bool ok = false;
-    const QString answer = QInputDialog::getText(parent, title, displayText(prompt), QLineEdit::Normal,
+    const QString answer = QInputDialog::getText(m_window, title, displayText(prompt), QLineEdit::Normal,
                                                  initialText, &ok);
     return ok ? answer : QString();
 }
 
-QStringList QtDialogs::getOpenFileNames(QWidget *parent, const QString &title, const QString &filter)
+QStringList QtDialogs::getOpenFileNames(const QString &title, const QString &filter)
 {
     // A new dialog every time; the platform chooses the folder it opens in.
-    return QFileDialog::getOpenFileNames(parent, title, QString(), filter, nullptr,
+    return QFileDialog::getOpenFileNames(m_window, title, QString(), filter, nullptr,
                                          QFileDialog::DontResolveSymlinks);
 }
 
-QString QtDialogs::getExistingDirectory(QWidget *parent, const QString &title, const QString &initialFolder)
+QString QtDialogs::getExistingDirectory(const QString &title, const QString &initialFolder)
 {
-    return QFileDialog::getExistingDirectory(parent, title, initialFolder,
+    return QFileDialog::getExistingDirectory(m_window, title, initialFolder,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }
 

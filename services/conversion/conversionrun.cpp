@@ -20,7 +20,6 @@
 
 namespace {
 
-const char kLocation[] = "in Glassmere2021/08/31.Form1.PushButton8_Click ";
 // The final box lists at most this many failed files by name.
 constexpr int kListedFailures = 10;
 
@@ -65,7 +64,7 @@ void ConversionRun::PushButton8_Click()
         return;
     m_running = true;
     m_abandoned = false;
-    StepGuard guard(m_form.dialogs(), &m_form, QLatin1String(kLocation));
+    StepGuard guard(m_form.dialogs());
     m_guard = &guard;
     run(guard);
     m_guard = nullptr;
@@ -91,28 +90,23 @@ void ConversionRun::run(StepGuard &guard)
     Dialogs &dialogs = m_form.dialogs();
     const QString title = AppInfo::applicationTitle();
 
-    if (guard.test(104, [&] { return list->count() == 0; })) {
-        guard.run(180, [&] { dialogs.showMessage(&m_form, title, QStringLiteral("No files added."), Dialogs::Icon::None); });
+    if (list->count() == 0) {
+        dialogs.showMessage(title, QStringLiteral("No files added."), Dialogs::Icon::None);
         return;
     }
-    if (guard.test(106, [&] { return !m_form.option2()->isChecked() && !IsFolder(m_form.text1()->text()); })) {
-        guard.run(178, [&] {
-            dialogs.showMessage(&m_form, title, QStringLiteral("Folder does not exist. Please select another folder."),
-                                Dialogs::Icon::None);
-        });
+    if (!m_form.option2()->isChecked() && !IsFolder(m_form.text1()->text())) {
+        dialogs.showMessage(title, QStringLiteral("Folder does not exist. Please select another folder."),
+                            Dialogs::Icon::None);
         return;
     }
-    guard.run(108, [&] {
-        m_form.beginBusy();
-        m_holdsBusy = true;
-    });
+    m_form.beginBusy();
+    m_holdsBusy = true;
 
     // The converter is looked up once per run; without one nothing is written or deleted.
-    QString converter;
-    guard.run(110, [&] { converter = ConverterDeployment::findConverter(); });
+    const QString converter = ConverterDeployment::findConverter();
     if (converter.isEmpty()) {
         resetWindow();
-        dialogs.showMessage(&m_form, title,
+        dialogs.showMessage(title,
                             tr("The image converter of ImageMagick (\"magick\" or \"convert\") was not found, so "
                                "no file was converted.\n\nInstall the package \"%1\" (for example with: sudo apt "
                                "install %1) and start converting again.")
@@ -121,32 +115,27 @@ void ConversionRun::run(StepGuard &guard)
         return;
     }
     m_deployment = std::make_unique<ConverterDeployment>();
-    if (!guard.run(112, [&] { m_deployment->deploy(); })) {
+    if (!guard.run(Step::DeployConverter, [&] { m_deployment->deploy(); })) {
         // Without its policy the converter would read any format it knows: convert nothing.
         m_deployment.reset();
         resetWindow();
         return;
     }
 
-    int count = 0;
-    guard.run(130, [&] {
-        const int jobs = parallelJobs();
-        QProcessEnvironment environment = m_deployment->environment();
-        // Several converters at once already keep every core busy; their own worker threads
-        // would only compete with each other.
-        if (jobs > 1 && !environment.contains(QStringLiteral("MAGICK_THREAD_LIMIT")))
-            environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
-        m_batch = std::make_unique<ConversionBatch>(converter, environment, m_deployment->policyFolder());
-        m_batch->setParallelJobs(jobs);
-        m_batch->setPassInterval(m_passInterval);
-        connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
-        connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
-        connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
-    });
-    guard.run(132, [&] {
-        count = list->count();
-        m_inputs = RunInputs(list->fileModel()->texts().mid(0, count));
-    });
+    const int jobs = parallelJobs();
+    QProcessEnvironment environment = m_deployment->environment();
+    // Several converters at once already keep every core busy; their own worker threads
+    // would only compete with each other.
+    if (jobs > 1 && !environment.contains(QStringLiteral("MAGICK_THREAD_LIMIT")))
+        environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+    m_batch = std::make_unique<ConversionBatch>(converter, environment, m_deployment->policyFolder());
+    m_batch->setParallelJobs(jobs);
+    m_batch->setPassInterval(m_passInterval);
+    connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
+    connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
+    connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
+    const int count = list->count();
+    m_inputs = RunInputs(list->fileModel()->texts().mid(0, count));
     m_total = count;
     m_converted.clear();
     m_failed.clear();
@@ -166,12 +155,10 @@ void ConversionRun::run(StepGuard &guard)
     if (m_abandoned) // the window is closing: abandon() has cleaned up
         return;
 
-    guard.run(166, [&] { m_deployment->remove(); });
+    guard.run(Step::RemoveConverter, [&] { m_deployment->remove(); });
     m_deployment.reset();
-    guard.run(170, [&] { releaseBusy(); });
-    guard.run(172, [&] { m_form.progressBar()->setRealValue(0); });
-    guard.run(174, [&] { m_form.progressBar()->setText(QStringLiteral("Progress Bar")); });
-    guard.run(176, [&] { dialogs.showMessage(&m_form, title, doneText(), Dialogs::Icon::None); });
+    resetWindow();
+    dialogs.showMessage(title, doneText(), Dialogs::Icon::None);
 }
 
 // The steps for one file when its turn comes: the bar, the destination and the colour, all
@@ -183,38 +170,31 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
     ProgressBar *bar = m_form.progressBar();
     ConversionBatch::Entry entry;
 
-    guard.run(134, [&] { entry.input = list->itemText(position); });
-    guard.run(136, [&] {
+    guard.run(Step::ReadEntry, [&] { entry.input = list->itemText(position); });
+    guard.run(Step::ShowShare, [&] {
         const int entries = list->count();
         if (entries == 0)
             throw StepError(tr("Division by zero: the list is empty."));
         bar->setRealValue(double(position) / entries * 100.0);
     });
-    guard.run(138, [&] { bar->setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input)); });
-    guard.run(142, [&] { m_form.setMousePointer(Form1::BusyPointer); });
+    bar->setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input));
+    m_form.setMousePointer(Form1::BusyPointer);
 
     Destination destination;
-    guard.run(144, [&] {
-        destination.intoFolder = m_form.option1()->isChecked();
-        destination.besideInput = m_form.option2()->isChecked();
-        destination.folder = m_form.text1()->text();
-    });
-    guard.run(152, [&] {
-        const TakenTest isListed = [this](const QString &path) { return m_inputs.contains(path); };
-        entry.output = OutputPathFor(entry.input, destination, IsSameFile, isListed);
-        if (!entry.output.isEmpty())
-            return;
-        if (OutputPathFor(entry.input, destination).isEmpty())
-            entry.refusal = tr("the result would replace the original file");
-        else
-            entry.refusal = tr("the result would replace another listed file");
-    });
-    guard.run(160, [&] { entry.colour = m_form.combo1()->currentText().toLower(); });
-    guard.run(162, [&] {
-        m_baseText = bar->text();
-        m_startValue = bar->wholeValue();
-        m_fileCount = list->count();
-    });
+    destination.intoFolder = m_form.option1()->isChecked();
+    destination.besideInput = m_form.option2()->isChecked();
+    destination.folder = m_form.text1()->text();
+    const TakenTest isListed = [this](const QString &path) { return m_inputs.contains(path); };
+    entry.output = OutputPathFor(entry.input, destination, IsSameFile, isListed);
+    if (entry.output.isEmpty()) {
+        entry.refusal = OutputPathFor(entry.input, destination).isEmpty()
+                            ? tr("the result would replace the original file")
+                            : tr("the result would replace another listed file");
+    }
+    entry.colour = m_form.combo1()->currentText().toLower();
+    m_baseText = bar->text();
+    m_startValue = bar->wholeValue();
+    m_fileCount = list->count();
     return entry;
 }
 

@@ -15,27 +15,15 @@ AddFilesCommand::AddFilesCommand(Form1 &form)
 
 void AddFilesCommand::PushButton2_Click()
 {
-    Dialogs &dialogs = m_form.dialogs();
-    StepGuard guard(dialogs, &m_form, QLatin1String(kLocation));
     FileListView *list = m_form.listView();
-
     // A fresh dialog every time. The patterns come in both letter cases because some file
     // dialogs match them case-sensitively.
-    QString title;
-    QString filter;
-    guard.run(108, [&] { title = QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
-    guard.run(110, [&] { filter = QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)"); });
-    QStringList chosen;
-    guard.run(112, [&] { chosen = dialogs.getOpenFileNames(&m_form, title, filter); });
-    if (guard.test(114, [&] { return chosen.isEmpty(); }))
-        return;
+    const QStringList chosen =
+        m_form.dialogs().getOpenFileNames(QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"),
+                                          QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)"));
     // In the dialog's order; no test of existence, extension or duplicates.
-    for (const QString &path : std::as_const(chosen)) {
-        QString item;
-        if (!guard.run(138, [&] { item = NormalizePath(path); }))
-            continue;
-        guard.run(140, [&] { list->AddFileToList(item); });
-    }
+    for (const QString &path : chosen)
+        list->AddFileToList(NormalizePath(path));
 }
 
 void AddFilesCommand::dropPaths(const QStringList &paths)
@@ -48,7 +36,7 @@ void AddFilesCommand::dropPaths(const QStringList &paths)
                 folder.chop(1);
             // A folder that cannot be listed is reported as "Add All File(s) In Folder"
             // reports it, and the drop goes on.
-            StepGuard guard(m_form.dialogs(), &m_form, QLatin1String(AddFolderCommand::kLocation));
+            StepGuard guard(m_form.dialogs());
             if (!AddFolderTreeFiles(m_form, guard, folder, QStringLiteral("*.*")))
                 return; // the window has closed
         } else if (IsExistingFile(path)) {

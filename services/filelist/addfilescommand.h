@@ -8,7 +8,6 @@ class Form1;
 class AddFilesCommand
 {
 public:
-    static constexpr char kLocation[] = "in Glassmere2021/08/31.Form1.PushButton2_Click ";
 
     explicit AddFilesCommand(Form1 &form);
 

@@ -7,9 +7,6 @@ class Form1;
 class AddFolderCommand
 {
 public:
-    // Where a failure of this command is reported; a dropped folder's listing failures are
-    // reported the same way.
-    static constexpr char kLocation[] = "in Glassmere2021/08/31.Form1.PushButton3_Click ";
 
     explicit AddFolderCommand(Form1 &form);
 

@@ -23,40 +23,36 @@ constexpr qint64 kListingPauseMs = 30;
 bool AddFolderTreeFiles(Form1 &form, StepGuard &guard, const QString &folder, const QString &pattern)
 {
     FileListView *list = form.listView();
-    WalkContext context(form.dialogs(), &form);
+    WalkContext context;
     const QMetaObject::Connection closing =
         QObject::connect(&form, &Form1::windowClosed, &form, [&context] { context.stop(); });
     const auto disconnect = qScopeGuard([&closing] { QObject::disconnect(closing); });
 
-    QStringList folders;
-    guard.run(120, [&] { folders.append(folder + QLatin1Char('/')); });
-    guard.run(122, [&] { GetSubDirectories2016(folders, true, context); });
+    QStringList folders{folder + QLatin1Char('/')};
+    GetSubDirectories2016(folders, true, context);
 
     QElapsedTimer sincePause;
     sincePause.start();
     QStringList items;
     auto addFound = [&] {
-        guard.run(138, [&] { list->AddFilesToList(items); });
+        list->AddFilesToList(items);
         items.clear();
     };
     for (const QString &entry : std::as_const(folders)) {
         if (context.stopped())
             return false;
-        QString dir;
-        guard.run(126, [&] { dir = entry.left(entry.size() - 1); });
+        const QString dir = entry.left(entry.size() - 1);
         // The listing gives only files that exist at this moment: each is added without
         // being looked up once more, which on a tree of many thousands of files would take
         // longer than the listing itself.
         QStringList names;
-        guard.run(128, [&] { names = ListFilesInFolder(dir, pattern); });
+        guard.run(Step::ListFolderFiles, [&] { names = ListFilesInFolder(dir, pattern); });
         for (const QString &name : std::as_const(names)) {
-            if (guard.test(132, [&] { return name.startsWith(QLatin1Char('~')); }))
+            if (name.startsWith(QLatin1Char('~')))
                 continue;
-            QString path;
-            guard.run(134, [&] { path = dir + QLatin1Char('/') + name; });
             // Hidden files (a leading dot) are added like any other: no attribute of a file
             // keeps it out.
-            guard.run(138, [&] { items.append(NormalizePath(path)); });
+            items.append(NormalizePath(dir + QLatin1Char('/') + name));
         }
         if (sincePause.elapsed() >= kListingPauseMs) {
             addFound();

@@ -24,6 +24,10 @@ public:
     // The text at a row; throws StepError for a row that is not in the list (an entry that
     // has been removed meanwhile, say).
     QString textAt(int row) const;
+    // The number of entries, and the text of the entry at a position counted from 1, as the
+    // run reads them.
+    int count() const { return int(m_texts.size()); }
+    QString itemText(int position) const { return textAt(position - 1); }
     void setTextAt(int row, const QString &text);
     const QStringList &texts() const { return m_texts; }
 

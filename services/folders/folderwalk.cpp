@@ -1,8 +1,8 @@
 #include "services/folders/folderwalk.h"
 
 #include "core/dialogs.h"
-#include "core/stepguard.h"
 #include "core/paths.h"
+#include "core/steperror.h"
 #include "services/folders/walkcontext.h"
 #include "services/folders/wildcardmatcher.h"
 
@@ -20,7 +20,6 @@
 
 namespace {
 
-const char kWalkLocation[] = "in Tandemis2021/08/31.AddFolder.GetSubDirectories2016 ";
 
 // The system's limits: a path must fit in PATH_MAX bytes with its terminating NUL, a name in
 // NAME_MAX bytes.
@@ -213,12 +212,12 @@ QString listingError(const QString &folder, int error)
 
 } // namespace
 
-QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, const QString &initialFolder)
+QString BrowseForFolder(Dialogs &dialogs, const QString &title, const QString &initialFolder)
 {
     // Without a folder to start from, the chooser opens at home, never in whatever folder
     // the program happened to be started from.
     const QString start = IsFolder(initialFolder) ? initialFolder : QDir::homePath();
-    QString folder = dialogs.getExistingDirectory(owner, title, start);
+    QString folder = dialogs.getExistingDirectory(title, start);
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
@@ -231,7 +230,6 @@ bool HasUnsafeChars(QByteArrayView name)
 
 void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context)
 {
-    StepGuard guard(context.dialogs(), context.owner(), QLatin1String(kWalkLocation));
     QStringList found;
 
     for (qsizetype i = 0; i < folders.size(); ++i) {
@@ -264,17 +262,17 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &cont
     }
 
     if (recurse && !found.isEmpty())
-        guard.run(150, [&] { GetSubDirectories2016(found, true, context); });
+        GetSubDirectories2016(found, true, context);
 
     // A folder found below is kept when it is still a folder now; a folder that a deeper level
     // dropped is missing from found already.
     for (const QString &entry : std::as_const(found)) {
         if (context.stopped())
             return;
-        if (!guard.test(154, [&] { return IsFolder(entry); }))
+        if (!IsFolder(entry))
             continue;
         context.yield();
-        guard.run(160, [&] { folders.append(entry); });
+        folders.append(entry);
     }
 }
 

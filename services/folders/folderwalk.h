@@ -5,13 +5,12 @@
 #include <QStringList>
 
 class Dialogs;
-class QWidget;
 class WalkContext;
 
 // A modal folder chooser owned by the given window, showing the title and offering folders
 // only; it opens on the initial folder when that exists, else on the home folder. Returns the chosen path without a
 // trailing "/" (the root stays "/"), or empty text on cancel.
-QString BrowseForFolder(Dialogs &dialogs, QWidget *owner, const QString &title, const QString &initialFolder);
+QString BrowseForFolder(Dialogs &dialogs, const QString &title, const QString &initialFolder);
 
 // Extends a folder list, whose entries each end with "/", with the folders below them: one
 // level when recurse is false, all levels when it is true. The result is breadth first: the

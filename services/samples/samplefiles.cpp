@@ -15,7 +15,6 @@
 
 namespace {
 
-const char kLoadLocation[] = "in Glassmere2021/08/31.Form1.PushButton5_Click ";
 const char kQuestion[] = "Would you like this software to open the folder where these sample files are stored "
                          "(so that you can view them before working with them)?";
 
@@ -51,7 +50,7 @@ void SampleFiles::RecordSampleFiles()
                            TextScrambler::ScrambleText(sampleListText(), key()));
 }
 
-void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs, QWidget *window)
+void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs)
 {
     const QString stored = Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
                                                  QLatin1String(Settings::Default::SnapshotOnLoad));
@@ -73,7 +72,7 @@ void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs, QWidget 
         }
     }
 
-    if (!dialogs.askYesNo(window, AppInfo::applicationTitle(), QLatin1String(kQuestion)))
+    if (!dialogs.askYesNo(AppInfo::applicationTitle(), QLatin1String(kQuestion)))
         return;
     // A program folder at the root would give "//Samples/", which a file URL reads as a host.
     const QString shown = NormalizePath(folder() + QLatin1Char('/'));
@@ -82,6 +81,6 @@ void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs, QWidget 
 
 void SampleFiles::PushButton5_Click(Form1 &form)
 {
-    StepGuard guard(form.dialogs(), &form, QLatin1String(kLoadLocation));
-    guard.run(100, [&] { LoadSampleFiles(*form.listView(), form.dialogs(), &form); });
+    StepGuard guard(form.dialogs());
+    guard.run(Step::LoadTheSamples, [&] { LoadSampleFiles(*form.listView(), form.dialogs()); });
 }

@@ -5,7 +5,6 @@
 class Dialogs;
 class FileListView;
 class Form1;
-class QWidget;
 
 // The sample images in the "Samples" folder beside the program. The first start records
 // their full paths, scrambled, in the setting "Snapshot"; "Load Sample/Example Files" puts
@@ -25,7 +24,7 @@ public:
     static void RecordSampleFiles();
     // Adds the recorded samples that exist and are not listed yet, then asks whether to open
     // the sample folder. Failures go to the caller.
-    static void LoadSampleFiles(FileListView &list, Dialogs &dialogs, QWidget *window);
+    static void LoadSampleFiles(FileListView &list, Dialogs &dialogs);
     // "Load Sample/Example Files", guarded as one step.
     static void PushButton5_Click(Form1 &form);
 };

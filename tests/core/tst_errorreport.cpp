@@ -41,7 +41,7 @@ void TestErrorReport::shownText()
 void TestErrorReport::reportBox()
 {
     ScriptedDialogs dialogs;
-    ReportApplicationError(dialogs, nullptr, QStringLiteral("in L "), 100, QStringLiteral("D"));
+    ReportApplicationError(dialogs, QStringLiteral("in L "), 100, QStringLiteral("D"));
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls.first().title, QStringLiteral("Application Error"));
     QCOMPARE(dialogs.calls.first().icon, Dialogs::Icon::Warning);
@@ -50,8 +50,9 @@ void TestErrorReport::reportBox()
 
 void TestErrorReport::guardContinuation()
 {
+    auto at = [](int line) { return ReportPoint{"in Test.Handler ", line}; };
     ScriptedDialogs dialogs;
-    StepGuard guard(dialogs, nullptr, QStringLiteral("in Test.Handler "));
+    StepGuard guard(dialogs);
     QStringList ran;
     auto failingRoutine = [&] {
         ran << QStringLiteral("routine start");
@@ -59,26 +60,26 @@ void TestErrorReport::guardContinuation()
         ran << QStringLiteral("routine end"); // never reached
     };
 
-    QVERIFY(guard.run(100, [&] { ran << QStringLiteral("100"); }));
+    QVERIFY(guard.run(at(100), [&] { ran << QStringLiteral("100"); }));
     // The rest of a failing step is skipped; the next step runs.
-    QVERIFY(!guard.run(102, [&] {
+    QVERIFY(!guard.run(at(102), [&] {
         ran << QStringLiteral("102 before");
         throw StepError(QStringLiteral("first failure"));
     }));
     // A failure inside a called routine reports the calling step's number.
-    guard.run(104, failingRoutine);
+    guard.run(at(104), failingRoutine);
     // A failing test of a conditional runs its first branch, and only that one.
-    if (guard.test(106, [&]() -> bool { throw StepError(QStringLiteral("test failed")); }))
-        guard.run(108, [&] { ran << QStringLiteral("first branch"); });
+    if (guard.test(at(106), [&]() -> bool { throw StepError(QStringLiteral("test failed")); }))
+        guard.run(at(108), [&] { ran << QStringLiteral("first branch"); });
     else
-        guard.run(110, [&] { ran << QStringLiteral("second branch"); });
+        guard.run(at(110), [&] { ran << QStringLiteral("second branch"); });
     // A test that works decides as usual.
-    if (guard.test(112, [] { return false; }))
-        guard.run(114, [&] { ran << QStringLiteral("wrong branch"); });
+    if (guard.test(at(112), [] { return false; }))
+        guard.run(at(114), [&] { ran << QStringLiteral("wrong branch"); });
     else
-        guard.run(116, [&] { ran << QStringLiteral("else branch"); });
+        guard.run(at(116), [&] { ran << QStringLiteral("else branch"); });
     // Other exceptions are reported with their own message too.
-    guard.run(118, [] { throw std::runtime_error("plain failure"); });
+    guard.run(at(118), [] { throw std::runtime_error("plain failure"); });
 
     QCOMPARE(ran, (QStringList{"100", "102 before", "routine start", "first branch", "else branch"}));
     const QStringList messages = dialogs.messages();
@@ -87,7 +88,6 @@ void TestErrorReport::guardContinuation()
     QVERIFY(messages.at(1).startsWith(QLatin1String("routine failed\r\nin Test.Handler at line 104\r\r")));
     QVERIFY(messages.at(2).startsWith(QLatin1String("test failed\r\nin Test.Handler at line 106\r\r")));
     QVERIFY(messages.at(3).startsWith(QLatin1String("plain failure\r\nin Test.Handler at line 118\r\r")));
-    QCOMPARE(guard.line(), 118);
 }
 
 void TestErrorReport::applicationTitle_data()

@@ -1,31 +1,31 @@
 #include "support/scripteddialogs.h"
 
-void ScriptedDialogs::showMessage(QWidget *, const QString &title, const QString &text, Icon icon)
+void ScriptedDialogs::showMessage(const QString &title, const QString &text, Icon icon)
 {
     calls.append({QStringLiteral("message"), title, text, icon, QString()});
     if (onMessage)
         onMessage(calls.last());
 }
 
-bool ScriptedDialogs::askYesNo(QWidget *, const QString &title, const QString &text)
+bool ScriptedDialogs::askYesNo(const QString &title, const QString &text)
 {
     calls.append({QStringLiteral("question"), title, text, Icon::None, QString()});
     return yesNoAnswers.isEmpty() ? false : yesNoAnswers.takeFirst();
 }
 
-QString ScriptedDialogs::getText(QWidget *, const QString &title, const QString &prompt, const QString &initialText)
+QString ScriptedDialogs::getText(const QString &title, const QString &prompt, const QString &initialText)
 {
     calls.append({QStringLiteral("text"), title, prompt, Icon::None, initialText});
     return textAnswers.isEmpty() ? QString() : textAnswers.takeFirst();
 }
 
-QStringList ScriptedDialogs::getOpenFileNames(QWidget *, const QString &title, const QString &filter)
+QStringList ScriptedDialogs::getOpenFileNames(const QString &title, const QString &filter)
 {
     calls.append({QStringLiteral("files"), title, filter, Icon::None, QString()});
     return fileAnswers.isEmpty() ? QStringList() : fileAnswers.takeFirst();
 }
 
-QString ScriptedDialogs::getExistingDirectory(QWidget *, const QString &title, const QString &initialFolder)
+QString ScriptedDialogs::getExistingDirectory(const QString &title, const QString &initialFolder)
 {
     calls.append({QStringLiteral("folder"), title, QString(), Icon::None, initialFolder});
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();

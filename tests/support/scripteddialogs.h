@@ -21,11 +21,11 @@ public:
         QString initial; // pre-filled text or initial folder
     };
 
-    void showMessage(QWidget *parent, const QString &title, const QString &text, Icon icon) override;
-    bool askYesNo(QWidget *parent, const QString &title, const QString &text) override;
-    QString getText(QWidget *parent, const QString &title, const QString &prompt, const QString &initialText) override;
-    QStringList getOpenFileNames(QWidget *parent, const QString &title, const QString &filter) override;
-    QString getExistingDirectory(QWidget *parent, const QString &title, const QString &initialFolder) override;
+    void showMessage(const QString &title, const QString &text, Icon icon) override;
+    bool askYesNo(const QString &title, const QString &text) override;
+    QString getText(const QString &title, const QString &prompt, const QString &initialText) override;
+    QStringList getOpenFileNames(const QString &title, const QString &filter) override;
+    QString getExistingDirectory(const QString &title, const QString &initialFolder) override;
     bool openUrl(const QUrl &url) override;
 
     // The calls of one kind.

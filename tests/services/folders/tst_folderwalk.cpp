@@ -45,7 +45,7 @@ void makeLink(const QByteArray &target, const QByteArray &link)
 QStringList walk(const QString &folder, bool recurse = true)
 {
     ScriptedDialogs dialogs;
-    WalkContext context(dialogs, nullptr);
+    WalkContext context;
     QStringList folders{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
     GetSubDirectories2016(folders, recurse, context);
     return folders;
@@ -117,7 +117,7 @@ void TestFolderWalk::browseForFolder()
     QFETCH(QString, result);
     ScriptedDialogs dialogs;
     dialogs.folderAnswers << answer;
-    QCOMPARE(BrowseForFolder(dialogs, nullptr, QStringLiteral("Please select folder:"), QStringLiteral("/tmp")),
+    QCOMPARE(BrowseForFolder(dialogs, QStringLiteral("Please select folder:"), QStringLiteral("/tmp")),
              result);
     const QList<ScriptedDialogs::Call> calls = dialogs.callsOf(QStringLiteral("folder"));
     QCOMPARE(calls.size(), 1);
@@ -257,7 +257,7 @@ void TestFolderWalk::oneLevelAndEdgeLists()
     QCOMPARE(walk(tmp.path() + "/empty"), QStringList{tmp.path() + "/empty/"});
 
     ScriptedDialogs dialogs;
-    WalkContext context(dialogs, nullptr);
+    WalkContext context;
     QStringList none;
     GetSubDirectories2016(none, true, context);
     QVERIFY(none.isEmpty());
@@ -414,7 +414,7 @@ void TestFolderWalk::yieldsAndStops()
 
     // Window events are handled while the walk goes on.
     ScriptedDialogs dialogs;
-    WalkContext context(dialogs, nullptr);
+    WalkContext context;
     bool walking = false;
     int seenWhileWalking = 0;
     QTimer ticker;
@@ -430,7 +430,7 @@ void TestFolderWalk::yieldsAndStops()
     QVERIFY(seenWhileWalking > 1);
 
     // Stopped from an event handled during the walk, it ends early.
-    WalkContext stopping(dialogs, nullptr);
+    WalkContext stopping;
     QTimer::singleShot(0, [&] { stopping.stop(); });
     QStringList partial{t + "/"};
     GetSubDirectories2016(partial, true, stopping);
