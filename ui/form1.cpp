@@ -1,6 +1,8 @@
 #include "ui/form1.h"
 
 #include "core/appinfo.h"
+#include "core/busystate.h"
+#include "core/userchoices.h"
 #include "ui/cursorfile.h"
 #include "core/dialogs.h"
 #include "ui/progressbar.h"
@@ -72,10 +74,15 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_dialogs(dialogs)
+    , m_busy(new BusyState(this))
+    , m_choices(new UserChoices(this))
     , m_randomDraw([] { return QRandomGenerator::global()->bounded(1, 101); })
 {
     setObjectName(QStringLiteral("Form1"));
     createControls();
+    // A long command shows the busy pointer until the last one has ended.
+    connect(m_busy, &BusyState::changed, this,
+            [this](bool busy) { setMousePointer(busy ? BusyPointer : DefaultPointer); });
     m_addFiles = std::make_unique<AddFilesCommand>(*this);
     m_addFolder = std::make_unique<AddFolderCommand>(*this);
     m_run = std::make_unique<ConversionRun>(*this);
@@ -330,17 +337,9 @@ void Form1::setMousePointer(int kind)
     }
 }
 
-void Form1::beginBusy()
+bool Form1::isBusy() const
 {
-    ++m_busyCommands;
-    setMousePointer(BusyPointer);
-}
-
-void Form1::endBusy()
-{
-    if (m_busyCommands > 0)
-        --m_busyCommands;
-    setMousePointer(m_busyCommands > 0 ? BusyPointer : DefaultPointer);
+    return m_busy->isBusy() || m_pointer == BusyPointer;
 }
 
 void Form1::hoverFeedback(int kind)

@@ -7,6 +7,7 @@
 
 class AddFilesCommand;
 class AddFolderCommand;
+class BusyState;
 class ConversionRun;
 class Dialogs;
 class FileListView;
@@ -17,6 +18,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class UserChoices;
 
 // The main window: the file list, the buttons that fill and clear it, the colour and
 // destination choices, "Start Converting" and the progress bar. The handlers only wire the
@@ -40,13 +42,12 @@ public:
 
     int mousePointer() const { return m_pointer; }
     void setMousePointer(int kind);
-    // A long command (a run, a folder walk) holds the window busy from its start to its end.
-    // Commands may overlap: the window stays busy, with the busy pointer, until the last one
-    // has ended, and only then shows the default pointer again.
-    void beginBusy();
-    void endBusy();
     // While busy, the list refuses removing and clearing entries.
-    bool isBusy() const { return m_busyCommands > 0 || m_pointer == BusyPointer; }
+    bool isBusy() const;
+
+    // The models the window shows.
+    BusyState &busyState() const { return *m_busy; }
+    UserChoices &choices() const { return *m_choices; }
     bool handCursorLoaded() const { return m_handLoaded; }
 
     // The draw of 1 to 100 made at start-up; the home page opens on a 7.
@@ -91,7 +92,8 @@ private:
 
     Dialogs &m_dialogs;
     int m_pointer = DefaultPointer;
-    int m_busyCommands = 0;
+    BusyState *m_busy;
+    UserChoices *m_choices;
     bool m_handLoaded = false;
     QCursor m_handCursor;
     std::function<int()> m_randomDraw;

@@ -1,6 +1,7 @@
 #include "services/conversion/conversionrun.h"
 
 #include "core/appinfo.h"
+#include "core/busystate.h"
 #include "core/dialogs.h"
 #include "ui/form1.h"
 #include "ui/progressbar.h"
@@ -99,7 +100,7 @@ void ConversionRun::run(StepGuard &guard)
                             Dialogs::Icon::None);
         return;
     }
-    m_form.beginBusy();
+    m_form.busyState().begin();
     m_holdsBusy = true;
 
     // The converter is looked up once per run; without one nothing is written or deleted.
@@ -219,7 +220,7 @@ void ConversionRun::onFileFinished()
 void ConversionRun::releaseBusy()
 {
     if (m_holdsBusy)
-        m_form.endBusy();
+        m_form.busyState().end();
     m_holdsBusy = false;
 }
 

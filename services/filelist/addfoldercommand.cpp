@@ -1,6 +1,7 @@
 #include "services/filelist/addfoldercommand.h"
 
 #include "core/appinfo.h"
+#include "core/busystate.h"
 #include "core/dialogs.h"
 #include "ui/form1.h"
 #include "core/settings.h"
@@ -36,8 +37,8 @@ void AddFolderCommand::PushButton3_Click()
     Settings::WriteSetting(lastFolderKey, folder);
 
     // A run that started before this command keeps the window busy after it.
-    m_form.beginBusy();
+    m_form.busyState().begin();
     // The answer is used as typed: "*" gives "*.*" (every file), "png" gives "*.png".
     AddFolderTreeFiles(m_form, guard, folder, QLatin1String("*.") + answer);
-    m_form.endBusy();
+    m_form.busyState().end();
 }
