@@ -1,12 +1,12 @@
 #!/bin/sh
 # Builds a tree of 100,000 files in 1,000 folders and measures "Add All File(s) In Folder"
 # with the answer "*" on it, beside `find DIR -type f` on the same tree. Prints the figures.
-#   bench/walk_bench.sh [build-folder]        (default: build)
+#   bench/walk_bench.sh [build-folder]        (default: $VITRELLO_BUILD_DIR, else build)
 # Set BENCH_PLATFORM=xcb to run the window in a virtual X server (xvfb-run) instead of the
 # offscreen platform, and BENCH_RUNS to change the number of runs (default 3; best is kept).
 set -eu
 cd "$(dirname "$0")/.."
-BUILD_DIR=${1:-build}
+BUILD_DIR=${1:-${VITRELLO_BUILD_DIR:-build}}
 RUNS=${BENCH_RUNS:-3}
 
 cmake -S . -B "$BUILD_DIR" >/dev/null

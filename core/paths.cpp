@@ -27,13 +27,6 @@ bool statPath(const QString &path, struct stat &info)
     return ::stat(native.constData(), &info) == 0;
 }
 
-// Position (0-based) of the last dot when it stands at position 2 or later (1-based); else -1.
-int extensionDot(const QString &path)
-{
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot >= 1 ? dot : -1;
-}
-
 } // namespace
 
 QString GetFolderPart(const QString &path)
@@ -48,16 +41,17 @@ QString GetFileNamePart(const QString &path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
-QString RemoveExtension(const QString &path)
+QString WithoutTrailingSlash(const QString &path)
 {
-    const int dot = extensionDot(path);
-    return dot < 0 ? path : path.left(dot);
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+        trimmed.chop(1);
+    return trimmed;
 }
 
-QString GetExtension(const QString &path)
+QString WithTrailingSlash(const QString &path)
 {
-    const int dot = extensionDot(path);
-    return dot < 0 ? path : path.mid(dot + 1);
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
 }
 
 QString NormalizePath(const QString &path)

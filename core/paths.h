@@ -10,10 +10,11 @@
 QString GetFolderPart(const QString &path);
 // The text after the last "/"; the whole path without one; empty when it ends with "/".
 QString GetFileNamePart(const QString &path);
-// The text before the last dot when that dot stands at position 2 or later; else the path.
-QString RemoveExtension(const QString &path);
-// The text after the last dot when it stands at position 2 or later; else the whole path.
-QString GetExtension(const QString &path);
+// The path without the "/" it ends with, however many; the root stays "/". Folder choosers
+// and drops may hand a folder either way, and the program stores and walks it without.
+QString WithoutTrailingSlash(const QString &path);
+// The path ending with exactly the one "/" it already has, or with one added.
+QString WithTrailingSlash(const QString &path);
 // Collapses pairs of "/" in one left-to-right pass (three become two); a path that begins
 // with "/" keeps exactly one leading "/".
 QString NormalizePath(const QString &path);

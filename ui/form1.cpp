@@ -12,8 +12,9 @@
 #include "services/filelist/addfilescommand.h"
 #include "services/filelist/addfoldercommand.h"
 #include "services/filelist/filelistmodel.h"
+#include "services/filelist/foldertreeadder.h"
 #include "ui/filelistview.h"
-#include "services/folders/folderwalk.h"
+#include "services/folders/folderpicker.h"
 #include "core/paths.h"
 #include "services/samples/samplefiles.h"
 
@@ -83,12 +84,13 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     // A long command shows the busy pointer until the last one has ended.
     connect(m_busy, &BusyState::changed, this,
             [this](bool busy) { setMousePointer(busy ? BusyPointer : DefaultPointer); });
-    m_addFiles = std::make_unique<AddFilesCommand>(*this);
-    m_addFolder = std::make_unique<AddFolderCommand>(*this);
+    m_treeAdder = std::make_unique<FolderTreeAdder>(*m_listView->fileModel());
+    m_addFiles = std::make_unique<AddFilesCommand>(*m_listView->fileModel(), m_dialogs, *m_treeAdder);
+    m_addFolder = std::make_unique<AddFolderCommand>(m_dialogs, *m_busy, *m_treeAdder);
     m_run = std::make_unique<ConversionRun>(*this);
     m_listView->setBusyTest([this] { return isBusy(); });
     connect(m_listView, &FileListView::pathsDropped, this,
-            [this](const QStringList &paths) { m_addFiles->dropPaths(paths); });
+            [this](const QStringList &paths) { m_addFiles->addDropped(paths); });
     connect(m_listView, &FileListView::mouseMovedOver, this, [this] { hoverFeedback(DefaultPointer); });
 
     Settings::setWriteFailureHandler([this](const QString &file, const QString &reason) {
@@ -240,16 +242,9 @@ void Form1::Form_Load()
         });
     if (m_randomDraw() == 7 && !AppInfo::homePage().isEmpty())
         m_dialogs.openUrl(QUrl(AppInfo::homePage()));
-    // Records the samples while none are recorded; the second try covers a first recording
-    // that found no sample file.
-    auto recordSamplesIfNone = [] {
-        if (Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
-                                  QLatin1String(Settings::Default::SnapshotAtStartup))
-                .isEmpty())
-            SampleFiles::RecordSampleFiles();
-    };
-    guard.run(Step::RecordSamples, recordSamplesIfNone);
-    guard.run(Step::RecordSamplesAgain, recordSamplesIfNone);
+    // The second try covers a first recording that found no sample file.
+    guard.run(Step::RecordSamples, &SampleFiles::recordUnlessRecorded);
+    guard.run(Step::RecordSamplesAgain, &SampleFiles::recordUnlessRecorded);
     m_listView->fileModel()->setHeaderText(QStringLiteral("Image File(s)"));
     m_listView->header()->resizeSection(0, qRound(7000 / 15.0));
     {
@@ -361,18 +356,19 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 void Form1::closeEvent(QCloseEvent *event)
 {
     m_run->abandon();
+    m_treeAdder->abandon();
     event->accept();
     emit windowClosed();
 }
 
 void Form1::PushButton2_Click()
 {
-    m_addFiles->PushButton2_Click();
+    m_addFiles->chooseAndAdd();
 }
 
 void Form1::PushButton3_Click()
 {
-    m_addFolder->PushButton3_Click();
+    m_addFolder->chooseAndAdd();
 }
 
 void Form1::PushButton4_Click()
@@ -382,17 +378,16 @@ void Form1::PushButton4_Click()
 
 void Form1::PushButton5_Click()
 {
-    SampleFiles::PushButton5_Click(*this);
+    SampleFiles::load(*m_listView->fileModel(), m_dialogs);
 }
 
 void Form1::PushButton7_Click()
 {
-    const QString folder = BrowseForFolder(m_dialogs, QStringLiteral("Save images to this folder"), QString());
+    const QString folder = pickFolder(m_dialogs, QStringLiteral("Save images to this folder"), QString());
     if (folder.isEmpty())
         return;
     Settings::WriteSetting(QLatin1String(Settings::Key::LastFolderDot), folder);
-    // The root "/" already ends with its separator.
-    m_text1->setText(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+    m_text1->setText(WithTrailingSlash(folder));
 }
 
 void Form1::PushButton8_Click()

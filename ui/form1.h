@@ -11,6 +11,7 @@ class BusyState;
 class ConversionRun;
 class Dialogs;
 class FileListView;
+class FolderTreeAdder;
 class ProgressBar;
 class QButtonGroup;
 class QComboBox;
@@ -115,6 +116,7 @@ private:
     QButtonGroup *m_saveOptions = nullptr;
     ProgressBar *m_progressBar = nullptr;
 
+    std::unique_ptr<FolderTreeAdder> m_treeAdder;
     std::unique_ptr<AddFilesCommand> m_addFiles;
     std::unique_ptr<AddFolderCommand> m_addFolder;
     std::unique_ptr<ConversionRun> m_run;

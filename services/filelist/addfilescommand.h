@@ -2,21 +2,24 @@
 
 #include <QStringList>
 
-class Form1;
+class Dialogs;
+class FileListModel;
+class FolderTreeAdder;
 
 // "Add Image File(s)", and files or folders dropped on the list from other programs.
 class AddFilesCommand
 {
 public:
-
-    explicit AddFilesCommand(Form1 &form);
+    AddFilesCommand(FileListModel &list, Dialogs &dialogs, FolderTreeAdder &treeAdder);
 
     // Lets the user pick any number of pictures and adds them in the order picked.
-    void PushButton2_Click();
+    void chooseAndAdd();
     // Adds each dropped file as it is and every file of each dropped folder tree, in the
     // dropped order; a path that is neither a file nor a folder is passed over.
-    void dropPaths(const QStringList &paths);
+    void addDropped(const QStringList &paths);
 
 private:
-    Form1 &m_form;
+    FileListModel &m_list;
+    Dialogs &m_dialogs;
+    FolderTreeAdder &m_treeAdder;
 };

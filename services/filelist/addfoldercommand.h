@@ -1,17 +1,21 @@
 #pragma once
 
-class Form1;
+class BusyState;
+class Dialogs;
+class FolderTreeAdder;
 
 // "Add All File(s) In Folder": asks for an extension and a folder, remembers both, and adds
-// every file of that folder tree with the extension, showing the busy pointer meanwhile.
+// every file of that folder tree with the extension (see FolderTreeAdder for which files and
+// in what order), keeping the program busy meanwhile.
 class AddFolderCommand
 {
 public:
+    AddFolderCommand(Dialogs &dialogs, BusyState &busy, FolderTreeAdder &treeAdder);
 
-    explicit AddFolderCommand(Form1 &form);
-
-    void PushButton3_Click();
+    void chooseAndAdd();
 
 private:
-    Form1 &m_form;
+    Dialogs &m_dialogs;
+    BusyState &m_busy;
+    FolderTreeAdder &m_treeAdder;
 };

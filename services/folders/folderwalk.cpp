@@ -1,14 +1,13 @@
 #include "services/folders/folderwalk.h"
 
-#include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/steperror.h"
 #include "services/folders/walkcontext.h"
 #include "services/folders/wildcardmatcher.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -20,61 +19,30 @@
 
 namespace {
 
-
 // The system's limits: a path must fit in PATH_MAX bytes with its terminating NUL, a name in
 // NAME_MAX bytes.
 constexpr qsizetype kMaxPathBytes = 4096;
 constexpr qsizetype kMaxNameBytes = 255;
 
-enum class NameCheck { Fine, Unsafe, Undecodable };
-
-// Decodes a name as UTF-8 and looks for control characters on the way.
-NameCheck checkName(QByteArrayView name)
+// Decodes a file-system name as UTF-8; *decoded tells whether it is valid UTF-8 (overlong
+// forms, surrogates and bytes cut short are not). A byte order mark at the start is part of
+// the name.
+QString decodeName(QByteArrayView name, bool *decoded)
 {
-    const auto *p = reinterpret_cast<const uchar *>(name.data());
-    const uchar *const end = p + name.size();
-    NameCheck result = NameCheck::Fine;
-    while (p < end) {
-        const uchar c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7f)
-                result = NameCheck::Unsafe;
-            ++p;
-            continue;
-        }
-        int extra;
-        char32_t code;
-        char32_t smallest;
-        if ((c & 0xe0) == 0xc0) {
-            extra = 1;
-            code = c & 0x1f;
-            smallest = 0x80;
-        } else if ((c & 0xf0) == 0xe0) {
-            extra = 2;
-            code = c & 0x0f;
-            smallest = 0x800;
-        } else if ((c & 0xf8) == 0xf0) {
-            extra = 3;
-            code = c & 0x07;
-            smallest = 0x10000;
-        } else {
-            return NameCheck::Undecodable;
-        }
-        if (end - p <= extra)
-            return NameCheck::Undecodable;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xc0) != 0x80)
-                return NameCheck::Undecodable;
-            code = (code << 6) | (p[k] & 0x3f);
-        }
-        // Overlong forms, UTF-16 surrogates and values past Unicode do not decode either.
-        if (code < smallest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-            return NameCheck::Undecodable;
-        if (code <= 0x9f)
-            result = NameCheck::Unsafe;
-        p += extra + 1;
-    }
-    return result;
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(name);
+    *decoded = !decoder.hasError();
+    return text;
+}
+
+// Control characters: below U+0020, and U+007F to U+009F.
+bool hasControlChars(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+            return true;
+    return false;
 }
 
 class DirHandle
@@ -159,17 +127,17 @@ bool isSubFolder(int dirFd, const dirent *entry, bool *isLink, struct stat *targ
 // True when the folder that a link points at is the folder holding the link or any folder
 // above it on the path the walk came along. Walking such a link would reach the link again
 // and again; two of them in one folder would make the list grow without end.
-bool leadsBackUp(const QByteArray &folder, const struct stat &target)
+bool leadsBackUp(const QString &folder, const struct stat &target)
 {
-    QByteArray path = folder;
+    QString path = folder;
     for (;;) {
-        while (path.size() > 1 && path.endsWith('/'))
-            path.chop(1);
+        path = WithoutTrailingSlash(path);
         struct stat info;
-        if (::stat(path.constData(), &info) == 0 && info.st_dev == target.st_dev && info.st_ino == target.st_ino)
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_dev == target.st_dev
+            && info.st_ino == target.st_ino)
             return true;
-        const qsizetype slash = path.lastIndexOf('/');
-        if (path == "/" || slash < 0)
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (path == QLatin1String("/") || slash < 0)
             return false;
         path.truncate(slash == 0 ? 1 : slash);
     }
@@ -177,8 +145,7 @@ bool leadsBackUp(const QByteArray &folder, const struct stat &target)
 
 // Appends folder + name + "/" to found for every sub-folder that may be walked. Returns 0, or
 // the error that ended the listing early.
-int collectSubFolders(DIR *dir, const QString &folder, const QByteArray &nativeFolder, QStringList &found,
-                      WalkContext &context)
+int appendSubfoldersOf(DIR *dir, const QString &folder, QStringList &found, WalkContext &context)
 {
     const int fd = ::dirfd(dir);
     for (;;) {
@@ -192,15 +159,17 @@ int collectSubFolders(DIR *dir, const QString &folder, const QByteArray &nativeF
         struct stat target;
         if (!isSubFolder(fd, entry, &isLink, &target))
             continue;
-        const QByteArray name(entry->d_name);
+        const QByteArrayView raw(entry->d_name, qsizetype(std::strlen(entry->d_name)));
         context.yield();
         if (context.stopped())
             return 0;
-        if (name.size() > kMaxNameBytes || HasUnsafeChars(name))
+        bool decoded = false;
+        const QString name = decodeName(raw, &decoded);
+        if (raw.size() > kMaxNameBytes || !decoded || hasControlChars(name))
             continue;
-        if (isLink && leadsBackUp(nativeFolder, target))
+        if (isLink && leadsBackUp(folder, target))
             continue;
-        found.append(folder + QString::fromUtf8(name) + QLatin1Char('/'));
+        found.append(folder + name + QLatin1Char('/'));
     }
 }
 
@@ -212,23 +181,14 @@ QString listingError(const QString &folder, int error)
 
 } // namespace
 
-QString BrowseForFolder(Dialogs &dialogs, const QString &title, const QString &initialFolder)
+bool hasUnsafeChars(QByteArrayView name)
 {
-    // Without a folder to start from, the chooser opens at home, never in whatever folder
-    // the program happened to be started from.
-    const QString start = IsFolder(initialFolder) ? initialFolder : QDir::homePath();
-    QString folder = dialogs.getExistingDirectory(title, start);
-    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-        folder.chop(1);
-    return folder;
+    bool decoded = false;
+    const QString text = decodeName(name, &decoded);
+    return !decoded || hasControlChars(text);
 }
 
-bool HasUnsafeChars(QByteArrayView name)
-{
-    return checkName(name) != NameCheck::Fine;
-}
-
-void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context)
+void collectSubfolders(QStringList &folders, bool recurse, WalkContext &context)
 {
     QStringList found;
 
@@ -249,7 +209,7 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &cont
         // Hidden folders are walked like any other: the system has no attribute that keeps a
         // folder out of the walk. A folder of the kernel's own file systems stays, unlisted.
         if (dir.get() && !isKernelFileSystem(::dirfd(dir.get())))
-            failure = collectSubFolders(dir.get(), folder, native, found, context);
+            failure = appendSubfoldersOf(dir.get(), folder, found, context);
         if (failure == EACCES || failure == ENOENT) {
             // Not readable, or gone since it was found: it is no longer part of the list.
             const qsizetype at = folders.indexOf(folder);
@@ -262,7 +222,7 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &cont
     }
 
     if (recurse && !found.isEmpty())
-        GetSubDirectories2016(found, true, context);
+        collectSubfolders(found, true, context);
 
     // A folder found below is kept when it is still a folder now; a folder that a deeper level
     // dropped is missing from found already.
@@ -276,10 +236,9 @@ void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &cont
     }
 }
 
-QStringList ListFilesInFolder(const QString &folder, const QString &pattern)
+QStringList listFilesInFolder(const QString &folder, const QString &pattern)
 {
-    const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
-    const DirHandle dir(QFile::encodeName(base));
+    const DirHandle dir(QFile::encodeName(WithTrailingSlash(folder)));
     if (!dir.get())
         throw StepError(listingError(folder, errno));
     const int fd = ::dirfd(dir.get());
@@ -297,10 +256,9 @@ QStringList ListFilesInFolder(const QString &folder, const QString &pattern)
         if (entry->d_type == DT_DIR)
             continue;
         const QByteArrayView raw(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-        if (checkName(raw) == NameCheck::Undecodable)
-            continue;
-        const QString name = QString::fromUtf8(raw);
-        if (!matcher.matches(name))
+        bool decoded = false;
+        const QString name = decodeName(raw, &decoded);
+        if (!decoded || !matcher.matches(name))
             continue;
         // Only existing files count: not folders, pipes, devices or links that lead nowhere.
         // The listing names most entries' kind itself, read at this very moment; a link, or

@@ -4,13 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class Dialogs;
 class WalkContext;
-
-// A modal folder chooser owned by the given window, showing the title and offering folders
-// only; it opens on the initial folder when that exists, else on the home folder. Returns the chosen path without a
-// trailing "/" (the root stays "/"), or empty text on cancel.
-QString BrowseForFolder(Dialogs &dialogs, const QString &title, const QString &initialFolder);
 
 // Extends a folder list, whose entries each end with "/", with the folders below them: one
 // level when recurse is false, all levels when it is true. The result is breadth first: the
@@ -18,21 +12,21 @@ QString BrowseForFolder(Dialogs &dialogs, const QString &title, const QString &i
 // parent's sub-folders in directory order), then the next level, and so on. A folder whose
 // content cannot be read (permission denied) or that has vanished is taken out of the list;
 // any other listing failure leaves it in, unlisted. Sub-folders are left out with
-// everything below them when their name cannot be shown safely (see HasUnsafeChars) or is
+// everything below them when their name cannot be shown safely (see hasUnsafeChars) or is
 // longer than the system allows, and so are links that lead back to a folder on their own
 // path, which would make the walk go round without end. Folders of the kernel's own file
 // systems (/proc, /sys and the like) stay in the list but are not searched. Lets window
 // events through as it goes; ends early, with a partial list, once the context is stopped.
-void GetSubDirectories2016(QStringList &folders, bool recurse, WalkContext &context);
+void collectSubfolders(QStringList &folders, bool recurse, WalkContext &context);
 
 // The names (without folder) of the files in one folder that match a wildcard pattern such
 // as "*.*" or "*.png" (see WildcardMatcher), hidden files included, folders excluded, in
 // directory-listing order. Only existing regular files count (links followed). A name that
 // is not valid UTF-8 is left out: it could not be turned back into the same path. Throws
 // StepError when the folder cannot be listed.
-QStringList ListFilesInFolder(const QString &folder, const QString &pattern);
+QStringList listFilesInFolder(const QString &folder, const QString &pattern);
 
 // True for a file-system name (its raw bytes) that is not valid UTF-8 or that holds a control
 // character: below U+0020, or U+007F to U+009F. Such a name cannot be shown or typed back
 // faithfully. "?", the euro sign, dashes, quotes and every non-Latin letter are fine.
-bool HasUnsafeChars(QByteArrayView name);
+bool hasUnsafeChars(QByteArrayView name);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
@@ -14,17 +15,7 @@ public:
     explicit WildcardMatcher(const QString &pattern);
 
     bool matches(QStringView name) const;
-    // True when every name matches (the pattern is "*" or "*.*", or a run of them).
-    bool matchesEverything() const { return m_everything; }
 
 private:
-    enum class Kind { Everything, Suffix, General };
-
-    static bool matchGeneral(QStringView pattern, QStringView name);
-
-    QString m_pattern;     // case-folded
-    QString m_withoutDot;  // case-folded, the pattern less a trailing ".*"; empty when it has none
-    QString m_suffix;      // for a pattern of the form "*" + literal text: that text
-    Kind m_kind = Kind::General;
-    bool m_everything = false;
+    QRegularExpression m_expression;
 };

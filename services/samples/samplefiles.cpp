@@ -2,12 +2,11 @@
 
 #include "core/appinfo.h"
 #include "core/dialogs.h"
-#include "ui/form1.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/stepguard.h"
-#include "ui/filelistview.h"
+#include "services/filelist/filelistmodel.h"
 #include "services/folders/folderwalk.h"
-#include "core/paths.h"
 #include "services/samples/textscrambler.h"
 
 #include <QStringList>
@@ -18,43 +17,38 @@ namespace {
 const char kQuestion[] = "Would you like this software to open the folder where these sample files are stored "
                          "(so that you can view them before working with them)?";
 
-} // namespace
-
-QString SampleFiles::key()
+// The key of the scrambled "Snapshot" text.
+QString scrambleKey()
 {
     return QStringLiteral("mossgate");
 }
 
-QString SampleFiles::folder()
+// The application folder followed by "/Samples".
+QString folder()
 {
     return AppInfo::applicationFolder() + QLatin1String("/Samples");
 }
 
-QString SampleFiles::sampleListText()
+// The full paths of the files in the sample folder, in listing order, joined by "|".
+QString sampleListText()
 {
     // Without the folder there is simply nothing to record; the listing would call that a failure.
     if (!IsFolder(folder()))
         return QString();
     const QString prefix = folder() + QLatin1Char('/');
     QString text;
-    for (const QString &name : ListFilesInFolder(folder(), QStringLiteral("*.*")))
+    for (const QString &name : listFilesInFolder(folder(), QStringLiteral("*.*")))
         text += prefix + name + QLatin1Char('|');
     if (!text.isEmpty())
         text.chop(1);
     return text;
 }
 
-void SampleFiles::RecordSampleFiles()
-{
-    Settings::WriteSetting(QLatin1String(Settings::Key::Snapshot),
-                           TextScrambler::ScrambleText(sampleListText(), key()));
-}
-
-void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs)
+void addRecordedSamples(FileListModel &list, Dialogs &dialogs)
 {
     const QString stored = Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
                                                  QLatin1String(Settings::Default::SnapshotOnLoad));
-    const QString text = TextScrambler::UnscrambleText(stored, key());
+    const QString text = TextScrambler::UnscrambleText(stored, scrambleKey());
     const QStringList pieces = text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'), Qt::KeepEmptyParts);
     for (int first = 0; first < pieces.size(); ++first) {
         // "|" may stand in a path here (the program's folder, a file name), so the pieces from
@@ -65,8 +59,8 @@ void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs)
             const QString path = pieces.mid(first, last - first + 1).join(QLatin1Char('|'));
             if (!IsExistingFile(path))
                 continue;
-            if (!list.FileListContains(path))
-                list.AddFileToList(path);
+            if (!list.contains(path))
+                list.append(path);
             first = last;
             break;
         }
@@ -79,8 +73,18 @@ void SampleFiles::LoadSampleFiles(FileListView &list, Dialogs &dialogs)
     dialogs.openUrl(QUrl::fromLocalFile(shown)); // a folder that cannot be shown says nothing
 }
 
-void SampleFiles::PushButton5_Click(Form1 &form)
+} // namespace
+
+void SampleFiles::recordUnlessRecorded()
 {
-    StepGuard guard(form.dialogs());
-    guard.run(Step::LoadTheSamples, [&] { LoadSampleFiles(*form.listView(), form.dialogs()); });
+    const QString snapshotKey = QLatin1String(Settings::Key::Snapshot);
+    if (!Settings::ReadSetting(snapshotKey, QLatin1String(Settings::Default::SnapshotAtStartup)).isEmpty())
+        return;
+    Settings::WriteSetting(snapshotKey, TextScrambler::ScrambleText(sampleListText(), scrambleKey()));
+}
+
+void SampleFiles::load(FileListModel &list, Dialogs &dialogs)
+{
+    StepGuard guard(dialogs);
+    guard.run(Step::LoadTheSamples, [&] { addRecordedSamples(list, dialogs); });
 }

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QString>
-
 class Dialogs;
-class FileListView;
-class Form1;
+class FileListModel;
 
 // The sample images in the "Samples" folder beside the program. The first start records
 // their full paths, scrambled, in the setting "Snapshot"; "Load Sample/Example Files" puts
@@ -12,19 +9,11 @@ class Form1;
 class SampleFiles
 {
 public:
-    // The key of the scrambled "Snapshot" text.
-    static QString key();
-    // The application folder followed by "/Samples".
-    static QString folder();
-    // The full paths of the files in the sample folder, in listing order, joined by "|".
-    static QString sampleListText();
-
-    // Records the sample paths, scrambled, in the setting "Snapshot" (empty when the folder
-    // holds no file or does not exist, so the next start records again).
-    static void RecordSampleFiles();
-    // Adds the recorded samples that exist and are not listed yet, then asks whether to open
-    // the sample folder. Failures go to the caller.
-    static void LoadSampleFiles(FileListView &list, Dialogs &dialogs);
-    // "Load Sample/Example Files", guarded as one step.
-    static void PushButton5_Click(Form1 &form);
+    // Records the sample paths, scrambled, in the setting "Snapshot" while none are recorded
+    // (the record is empty when the folder held no file or did not exist, so a later start
+    // records again). Failures go to the caller.
+    static void recordUnlessRecorded();
+    // "Load Sample/Example Files": adds the recorded samples that exist and are not listed
+    // yet, then asks whether to open the sample folder. Guarded as one step.
+    static void load(FileListModel &list, Dialogs &dialogs);
 };

@@ -13,6 +13,8 @@ class TestPaths : public QObject
 private slots:
     void textRoutines_data();
     void textRoutines();
+    void trailingSlash_data();
+    void trailingSlash();
     void normalizePath_data();
     void normalizePath();
     void fileTests();
@@ -23,23 +25,15 @@ void TestPaths::textRoutines_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("withoutExtension");
-    QTest::addColumn<QString>("extension");
 
-    QTest::newRow("full path") << "/a/b.png" << "/a/" << "b.png" << "/a/b" << "png";
-    QTest::newRow("bare name") << "b.png" << "" << "b.png" << "b" << "png";
-    QTest::newRow("empty") << "" << "" << "" << "" << "";
-    QTest::newRow("ends with separator") << "/pics/" << "/pics/" << "" << "/pics/" << "/pics/";
-    QTest::newRow("dot in folder only") << "/my.folder/photo" << "/my.folder/" << "photo" << "/my"
-                                        << "folder/photo";
-    QTest::newRow("no dot at all") << "/pics/photo" << "/pics/" << "photo" << "/pics/photo" << "/pics/photo";
-    QTest::newRow("ends with dot") << "/pics/photo." << "/pics/" << "photo." << "/pics/photo" << "";
-    QTest::newRow("only dot first") << ".png" << "" << ".png" << ".png" << ".png";
-    QTest::newRow("two dots") << "/p/photo.final.gif" << "/p/" << "photo.final.gif" << "/p/photo.final"
-                              << "gif";
-    QTest::newRow("backslash is a character") << "/p/a\\b.png" << "/p/" << "a\\b.png" << "/p/a\\b" << "png";
+    QTest::newRow("full path") << "/a/b.png" << "/a/" << "b.png";
+    QTest::newRow("bare name") << "b.png" << "" << "b.png";
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("ends with separator") << "/pics/" << "/pics/" << "";
+    QTest::newRow("dot in folder only") << "/my.folder/photo" << "/my.folder/" << "photo";
+    QTest::newRow("backslash is a character") << "/p/a\\b.png" << "/p/" << "a\\b.png";
     QTest::newRow("spaces and letters") << "/Bilder/Über uns/日本 写真.PNG" << "/Bilder/Über uns/"
-                                        << "日本 写真.PNG" << "/Bilder/Über uns/日本 写真" << "PNG";
+                                        << "日本 写真.PNG";
 }
 
 void TestPaths::textRoutines()
@@ -47,12 +41,31 @@ void TestPaths::textRoutines()
     QFETCH(QString, path);
     QFETCH(QString, folder);
     QFETCH(QString, name);
-    QFETCH(QString, withoutExtension);
-    QFETCH(QString, extension);
     QCOMPARE(GetFolderPart(path), folder);
     QCOMPARE(GetFileNamePart(path), name);
-    QCOMPARE(RemoveExtension(path), withoutExtension);
-    QCOMPARE(GetExtension(path), extension);
+}
+
+void TestPaths::trailingSlash_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("without");
+    QTest::addColumn<QString>("with");
+
+    QTest::newRow("folder") << "/a/pics" << "/a/pics" << "/a/pics/";
+    QTest::newRow("one slash") << "/a/pics/" << "/a/pics" << "/a/pics/";
+    QTest::newRow("several slashes") << "/a/pics///" << "/a/pics" << "/a/pics///";
+    QTest::newRow("root") << "/" << "/" << "/";
+    QTest::newRow("root doubled") << "//" << "/" << "//";
+    QTest::newRow("relative") << "pics/" << "pics" << "pics/";
+}
+
+void TestPaths::trailingSlash()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, without);
+    QFETCH(QString, with);
+    QCOMPARE(WithoutTrailingSlash(path), without);
+    QCOMPARE(WithTrailingSlash(path), with);
 }
 
 void TestPaths::normalizePath_data()

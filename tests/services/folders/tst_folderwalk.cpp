@@ -44,10 +44,9 @@ void makeLink(const QByteArray &target, const QByteArray &link)
 
 QStringList walk(const QString &folder, bool recurse = true)
 {
-    ScriptedDialogs dialogs;
     WalkContext context;
     QStringList folders{folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
-    GetSubDirectories2016(folders, recurse, context);
+    collectSubfolders(folders, recurse, context);
     return folders;
 }
 
@@ -82,8 +81,6 @@ class TestFolderWalk : public QObject
     Q_OBJECT
 
 private slots:
-    void browseForFolder_data();
-    void browseForFolder();
     void wildcards_data();
     void wildcards();
     void unsafeNames_data();
@@ -98,32 +95,6 @@ private slots:
     void unreadableFolder();
     void yieldsAndStops();
 };
-
-void TestFolderWalk::browseForFolder_data()
-{
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("result");
-
-    QTest::newRow("folder") << "/home/me/Pictures" << "/home/me/Pictures";
-    QTest::newRow("trailing slash") << "/home/me/Pictures/" << "/home/me/Pictures";
-    QTest::newRow("root") << "/" << "/";
-    QTest::newRow("root doubled") << "//" << "/";
-    QTest::newRow("cancelled") << "" << "";
-}
-
-void TestFolderWalk::browseForFolder()
-{
-    QFETCH(QString, answer);
-    QFETCH(QString, result);
-    ScriptedDialogs dialogs;
-    dialogs.folderAnswers << answer;
-    QCOMPARE(BrowseForFolder(dialogs, QStringLiteral("Please select folder:"), QStringLiteral("/tmp")),
-             result);
-    const QList<ScriptedDialogs::Call> calls = dialogs.callsOf(QStringLiteral("folder"));
-    QCOMPARE(calls.size(), 1);
-    QCOMPARE(calls.first().title, QStringLiteral("Please select folder:"));
-    QCOMPARE(calls.first().initial, QStringLiteral("/tmp"));
-}
 
 void TestFolderWalk::wildcards_data()
 {
@@ -150,6 +121,13 @@ void TestFolderWalk::wildcards_data()
     QTest::newRow("slash never matches") << "*.a/b" << "x.a" << false;
     QTest::newRow("name.* without dot") << "a.*" << "a" << true;
     QTest::newRow("name.* other name") << "a.*" << "b" << false;
+    QTest::newRow("stars only") << "**" << "README" << true;
+    QTest::newRow("two extensions need a dot") << "*.*.*" << "README" << false;
+    QTest::newRow("brackets are characters") << "*[1].png" << "x[1].png" << true;
+    QTest::newRow("brackets are no set") << "*[1].png" << "x1.png" << false;
+    QTest::newRow("backslash is a character") << "*\\*" << "a\\b" << true;
+    QTest::newRow("dot is a character") << "a.png" << "aXpng" << false;
+    QTest::newRow("plus is a character") << "a+.png" << "aa.png" << false;
 }
 
 void TestFolderWalk::wildcards()
@@ -180,13 +158,15 @@ void TestFolderWalk::unsafeNames_data()
     QTest::newRow("cut short") << QByteArray("a\xe2\x82") << true;
     QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << true;
     QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << true;
+    QTest::newRow("beyond Unicode") << QByteArray("\xf4\x90\x80\x80") << true;
+    QTest::newRow("starts with a byte order mark") << QByteArray("\xef\xbb\xbfname") << false;
 }
 
 void TestFolderWalk::unsafeNames()
 {
     QFETCH(QByteArray, name);
     QFETCH(bool, unsafe);
-    QCOMPARE(HasUnsafeChars(name), unsafe);
+    QCOMPARE(hasUnsafeChars(name), unsafe);
 }
 
 void TestFolderWalk::listFiles()
@@ -205,22 +185,22 @@ void TestFolderWalk::listFiles()
     // Qt cannot name this one to remove it with the rest.
     const auto removeBad = qScopeGuard([&] { ::unlink((f + "bad\xff.png").constData()); });
 
-    const QStringList every = ListFilesInFolder(tmp.path(), QStringLiteral("*.*"));
+    const QStringList every = listFilesInFolder(tmp.path(), QStringLiteral("*.*"));
     QCOMPARE(asSet(every), (QSet<QString>{"photo.png", "PHOTO.PNG", "x.gif", ".hidden.png", "noext", "~lock.png",
                                           "tab\tname.png", "日本.png", "link.png"}));
     QCOMPARE(every.size(), 9);
     // A trailing "/" on the folder makes no difference.
-    QCOMPARE(asSet(ListFilesInFolder(tmp.path() + "/", QStringLiteral("*.png"))),
+    QCOMPARE(asSet(listFilesInFolder(tmp.path() + "/", QStringLiteral("*.png"))),
              (QSet<QString>{"photo.png", "PHOTO.PNG", ".hidden.png", "~lock.png", "tab\tname.png", "日本.png",
                             "link.png"}));
-    QVERIFY(ListFilesInFolder(tmp.path(), QStringLiteral("*.jpg")).isEmpty());
+    QVERIFY(listFilesInFolder(tmp.path(), QStringLiteral("*.jpg")).isEmpty());
 }
 
 void TestFolderWalk::listFilesOfMissingFolder()
 {
     QTemporaryDir tmp;
     try {
-        ListFilesInFolder(tmp.path() + "/missing", QStringLiteral("*.*"));
+        listFilesInFolder(tmp.path() + "/missing", QStringLiteral("*.*"));
         QFAIL("listing a missing folder succeeded");
     } catch (const StepError &error) {
         QVERIFY2(error.description().contains(QLatin1String("No such file or directory")),
@@ -259,12 +239,12 @@ void TestFolderWalk::oneLevelAndEdgeLists()
     ScriptedDialogs dialogs;
     WalkContext context;
     QStringList none;
-    GetSubDirectories2016(none, true, context);
+    collectSubfolders(none, true, context);
     QVERIFY(none.isEmpty());
 
     // An entry that is no folder stays and adds nothing; so does one that does not exist.
     QStringList odd{tmp.path() + "/missing/", a};
-    GetSubDirectories2016(odd, true, context);
+    collectSubfolders(odd, true, context);
     QCOMPARE(odd, (QStringList{tmp.path() + "/missing/", a, a + "B/", a + "B/C/"}));
 
     // The root folder is walked like any other (one level is enough to see it).
@@ -359,7 +339,7 @@ void TestFolderWalk::unreadableFolder()
     if (::geteuid() != 0) {
         QVERIFY(::chmod(b.constData(), 0) == 0);
         QCOMPARE(asSet(walk(t)), expected);
-        QVERIFY_THROWS_EXCEPTION(StepError, ListFilesInFolder(t + "/b", QStringLiteral("*.*")));
+        QVERIFY_THROWS_EXCEPTION(StepError, listFilesInFolder(t + "/b", QStringLiteral("*.*")));
         return;
     }
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
@@ -423,7 +403,7 @@ void TestFolderWalk::yieldsAndStops()
     ticker.start();
     QStringList folders{t + "/"};
     walking = true;
-    GetSubDirectories2016(folders, true, context);
+    collectSubfolders(folders, true, context);
     walking = false;
     ticker.stop();
     QCOMPARE(folders.size(), 41);
@@ -433,7 +413,7 @@ void TestFolderWalk::yieldsAndStops()
     WalkContext stopping;
     QTimer::singleShot(0, [&] { stopping.stop(); });
     QStringList partial{t + "/"};
-    GetSubDirectories2016(partial, true, stopping);
+    collectSubfolders(partial, true, stopping);
     QVERIFY(stopping.stopped());
     QVERIFY(partial.size() < 41);
 }
@@ -448,7 +428,7 @@ int main(int argc, char *argv[])
         try {
             const QStringList lines = qstrcmp(argv[1], "--walk") == 0
                 ? walk(folder)
-                : ListFilesInFolder(folder, QStringLiteral("*.*"));
+                : listFilesInFolder(folder, QStringLiteral("*.*"));
             for (const QString &line : lines)
                 std::printf("%s\n", line.toUtf8().constData());
         } catch (const StepError &error) {

@@ -1,14 +1,11 @@
-#include "services/filelist/addfoldertreefiles.h"
+#include "services/filelist/foldertreeadder.h"
 
-#include "ui/form1.h"
-#include "core/stepguard.h"
-#include "ui/filelistview.h"
-#include "services/folders/folderwalk.h"
 #include "core/paths.h"
-#include "services/folders/walkcontext.h"
+#include "core/stepguard.h"
+#include "services/filelist/filelistmodel.h"
+#include "services/folders/folderwalk.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QStringList>
 
 namespace {
@@ -20,33 +17,37 @@ constexpr qint64 kListingPauseMs = 30;
 
 } // namespace
 
-bool AddFolderTreeFiles(Form1 &form, StepGuard &guard, const QString &folder, const QString &pattern)
+FolderTreeAdder::FolderTreeAdder(FileListModel &list)
+    : m_list(list)
 {
-    FileListView *list = form.listView();
-    WalkContext context;
-    const QMetaObject::Connection closing =
-        QObject::connect(&form, &Form1::windowClosed, &form, [&context] { context.stop(); });
-    const auto disconnect = qScopeGuard([&closing] { QObject::disconnect(closing); });
+}
 
-    QStringList folders{folder + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, context);
+void FolderTreeAdder::abandon()
+{
+    m_walk.stop();
+}
+
+bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QString &pattern)
+{
+    QStringList folders{WithoutTrailingSlash(folder) + QLatin1Char('/')};
+    collectSubfolders(folders, true, m_walk);
 
     QElapsedTimer sincePause;
     sincePause.start();
     QStringList items;
     auto addFound = [&] {
-        list->AddFilesToList(items);
+        m_list.append(items);
         items.clear();
     };
     for (const QString &entry : std::as_const(folders)) {
-        if (context.stopped())
+        if (m_walk.stopped())
             return false;
         const QString dir = entry.left(entry.size() - 1);
         // The listing gives only files that exist at this moment: each is added without
         // being looked up once more, which on a tree of many thousands of files would take
         // longer than the listing itself.
         QStringList names;
-        guard.run(Step::ListFolderFiles, [&] { names = ListFilesInFolder(dir, pattern); });
+        guard.run(Step::ListFolderFiles, [&] { names = listFilesInFolder(dir, pattern); });
         for (const QString &name : std::as_const(names)) {
             if (name.startsWith(QLatin1Char('~')))
                 continue;
@@ -56,10 +57,10 @@ bool AddFolderTreeFiles(Form1 &form, StepGuard &guard, const QString &folder, co
         }
         if (sincePause.elapsed() >= kListingPauseMs) {
             addFound();
-            context.yield();
+            m_walk.yield();
             sincePause.restart();
         }
     }
     addFound();
-    return !context.stopped();
+    return !m_walk.stopped();
 }

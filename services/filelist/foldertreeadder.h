@@ -1,0 +1,36 @@
+#pragma once
+
+#include "services/folders/walkcontext.h"
+
+#include <QString>
+
+class FileListModel;
+class StepGuard;
+
+// Puts every file of a folder tree into the file list: the walk behind "Add All File(s) In
+// Folder" and behind folders dropped on the list.
+class FolderTreeAdder
+{
+public:
+    explicit FolderTreeAdder(FileListModel &list);
+
+    // Adds every file in folder, and in every folder below it, whose name matches pattern:
+    // first the folder's own files, then those of the folders one level below, and so on,
+    // each folder's files in directory order. Names beginning with "~" (lock and backup
+    // files) are left out. Every added path has passed through NormalizePath. folder may end
+    // with "/" or not. Failures go to guard's report with the lines of the "Add All File(s) In
+    // Folder" command; a folder that cannot be listed adds nothing and the others go on.
+    // The window keeps handling its events meanwhile. Returns false when the adding was
+    // abandoned before it was done.
+    bool addTree(StepGuard &guard, const QString &folder, const QString &pattern);
+
+    // The window has closed: the walk under way ends at its next step, what it found and has
+    // not yet added is given up, and no later walk starts.
+    void abandon();
+
+private:
+    FileListModel &m_list;
+    // One for every walk, so that abandoning ends a walk that runs inside another one (a
+    // folder dropped while a tree is being added) as well.
+    WalkContext m_walk;
+};
