@@ -45,6 +45,10 @@ bool hasControlChars(QStringView text)
     return false;
 }
 
+// Folders are read with readdir itself rather than QDirIterator: the walk needs each name's
+// raw bytes (to leave out names that are not UTF-8), the folder's descriptor (kernel file
+// systems, links back up) and the kind the listing reports for each entry, which spares a
+// look-up per file and keeps the 100,000-file walk of bench/walk_bench.sh within 5x `find`.
 class DirHandle
 {
 public:
