@@ -4,7 +4,7 @@
 // FILE holds one path per line. The colour is White. Exit status 0 when the run ended with
 // "Done." alone.
 
-#include "core/dialogs.h"
+#include "benchdialogs.h"
 #include "ui/form1.h"
 #include "services/conversion/conversionrun.h"
 #include "ui/filelistview.h"
@@ -15,27 +15,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPushButton>
 #include <QStringList>
-#include <QUrl>
 #include <cstdio>
-
-namespace {
-
-// Answers every box at once and keeps what the boxes said.
-class BenchDialogs : public Dialogs
-{
-public:
-    void showMessage(const QString &, const QString &text, Icon) override { messages.append(text); }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    QString getText(const QString &, const QString &, const QString &) override { return QString(); }
-    QStringList getOpenFileNames(const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(const QString &, const QString &) override { return QString(); }
-    bool openUrl(const QUrl &) override { return true; }
-
-    QStringList messages;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -64,23 +46,36 @@ int main(int argc, char *argv[])
     BenchDialogs dialogs;
     Form1 form(dialogs);
     form.Form_Load();
-    form.option1()->click();
-    form.text1()->setText(into);
-    form.combo1()->setCurrentIndex(form.combo1()->findText(QStringLiteral("White")));
+    form.findChild<QRadioButton *>(QStringLiteral("Option1"))->click();
+    form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(into);
+    auto *colours = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    colours->setCurrentIndex(colours->findText(QStringLiteral("White")));
     for (const QString &file : files)
         form.listView()->AddFileToList(file);
-    form.conversionRun()->setParallelJobs(jobs);
+    ConversionRun *run = form.conversionRun();
+    run->setParallelJobs(jobs);
     dialogs.messages.clear();
 
     QElapsedTimer timer;
+    int status = 1;
+    // The run ends with its "Done." box closed.
+    const auto report = [&] {
+        std::printf("run seconds: %.3f\n", timer.nsecsElapsed() / 1e9);
+        std::printf("converters at once: %d\n", run->parallelJobs());
+        const bool done = dialogs.messages == QStringList{QStringLiteral("Done.")};
+        if (!done)
+            std::fprintf(stderr, "%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
+        status = done ? 0 : 1;
+    };
+    QObject::connect(run, &ConversionRun::finished, &app, [&] {
+        report();
+        app.quit();
+    });
     timer.start();
-    form.PushButton8_Click();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-
-    std::printf("run seconds: %.3f\n", seconds);
-    std::printf("converters at once: %d\n", form.conversionRun()->parallelJobs());
-    const bool done = dialogs.messages == QStringList{QStringLiteral("Done.")};
-    if (!done)
-        std::fprintf(stderr, "%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
-    return done ? 0 : 1;
+    form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
+    if (run->isRunning())
+        app.exec();
+    else
+        report();
+    return status;
 }

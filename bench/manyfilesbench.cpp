@@ -16,7 +16,7 @@
 // FILE holds one path per line; K converters run at once (default: as the program decides).
 // The colour is White. Exit status 0 when the run ended with "Done." alone.
 
-#include "core/dialogs.h"
+#include "benchdialogs.h"
 #include "ui/form1.h"
 #include "services/conversion/conversionrun.h"
 #include "ui/filelistview.h"
@@ -26,37 +26,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStringList>
 #include <QTimer>
-#include <QUrl>
 #include <cstdio>
-#include <functional>
 
 #include <sys/resource.h>
 #include <time.h>
 
 namespace {
-
-// Answers every box at once and keeps what the boxes said; onMessage runs as a box opens.
-class BenchDialogs : public Dialogs
-{
-public:
-    void showMessage(const QString &, const QString &text, Icon) override
-    {
-        if (onMessage)
-            onMessage();
-        messages.append(text);
-    }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    QString getText(const QString &, const QString &, const QString &) override { return QString(); }
-    QStringList getOpenFileNames(const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(const QString &, const QString &) override { return QString(); }
-    bool openUrl(const QUrl &) override { return true; }
-
-    QStringList messages;
-    std::function<void()> onMessage;
-};
 
 double peakMegabytes()
 {
@@ -116,12 +95,14 @@ int main(int argc, char *argv[])
     Form1 form(dialogs);
     form.Form_Load();
     form.show();
-    form.option1()->click();
-    form.text1()->setText(into);
-    form.combo1()->setCurrentIndex(form.combo1()->findText(QStringLiteral("White")));
+    form.findChild<QRadioButton *>(QStringLiteral("Option1"))->click();
+    form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(into);
+    auto *colours = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    colours->setCurrentIndex(colours->findText(QStringLiteral("White")));
     form.listView()->AddFilesToList(files);
+    ConversionRun *run = form.conversionRun();
     if (jobs > 0)
-        form.conversionRun()->setParallelJobs(jobs);
+        run->setParallelJobs(jobs);
     dialogs.messages.clear();
 
     // Every handled event of the ticker is a moment the window answered.
@@ -150,44 +131,52 @@ int main(int argc, char *argv[])
     ticker.setInterval(1);
     QObject::connect(&ticker, &QTimer::timeout, noteAnswer);
     // The box ends the measured stretch: from there on the box answers the user.
-    dialogs.onMessage = [&] {
+    const auto boxOpened = [&] {
         if (!measuring)
             return;
         noteAnswer();
         boxAt = lastTick;
         measuring = false;
     };
+    dialogs.onMessage = [&](const QString &) { boxOpened(); };
 
     int status = 1;
+    double before = 0;
+    // Once the run has ended (its "Done." box closed), or at once when it did not start.
+    const auto report = [&] {
+        if (measuring) // the run ended without a box
+            boxOpened();
+        ticker.stop();
+
+        std::printf("entries %d\n", form.listView()->count());
+        std::printf("converted %lld\n", static_cast<long long>(run->convertedFiles().size()));
+        std::printf("converters_at_once %d\n", run->parallelJobs());
+        std::printf("run_s %.3f\n", (boxAt - clickAt) / 1e9);
+        std::printf("longest_gap_ms %.1f\n", longestGap / 1e6);
+        std::printf("longest_gap_at_s %.3f\n", (longestGapStart - clickAt) / 1e9);
+        std::printf("longest_gap_cpu_ms %.1f\n", longestGapCpu / 1e6);
+        std::printf("rss_before_run_mb %.1f\n", before);
+        std::printf("peak_rss_mb %.1f\n", peakMegabytes());
+        std::printf("rss_after_run_mb %.1f\n", residentMegabytes());
+        std::fflush(stdout);
+        const bool done = dialogs.messages == QStringList{QStringLiteral("Done.")};
+        if (!done)
+            std::fprintf(stderr, "%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n')).left(2000)));
+        status = done ? 0 : 1;
+        app.quit();
+    };
+    QObject::connect(run, &ConversionRun::finished, &app, report);
     QTimer::singleShot(200, [&] {
         clock.start();
         ticker.start();
         QTimer::singleShot(20, [&] {
-            const double before = peakMegabytes();
+            before = peakMegabytes();
             clickAt = lastTick = clock.nsecsElapsed();
             lastTickCpu = threadCpuNanoseconds();
             measuring = true;
-            form.PushButton8_Click();
-            if (measuring) // the run ended without a box
-                dialogs.onMessage();
-            ticker.stop();
-
-            std::printf("entries %d\n", form.listView()->count());
-            std::printf("converted %lld\n", static_cast<long long>(form.conversionRun()->convertedFiles().size()));
-            std::printf("converters_at_once %d\n", form.conversionRun()->parallelJobs());
-            std::printf("run_s %.3f\n", (boxAt - clickAt) / 1e9);
-            std::printf("longest_gap_ms %.1f\n", longestGap / 1e6);
-            std::printf("longest_gap_at_s %.3f\n", (longestGapStart - clickAt) / 1e9);
-            std::printf("longest_gap_cpu_ms %.1f\n", longestGapCpu / 1e6);
-            std::printf("rss_before_run_mb %.1f\n", before);
-            std::printf("peak_rss_mb %.1f\n", peakMegabytes());
-            std::printf("rss_after_run_mb %.1f\n", residentMegabytes());
-            std::fflush(stdout);
-            const bool done = dialogs.messages == QStringList{QStringLiteral("Done.")};
-            if (!done)
-                std::fprintf(stderr, "%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n')).left(2000)));
-            status = done ? 0 : 1;
-            app.quit();
+            form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
+            if (!run->isRunning())
+                report();
         });
     });
     app.exec();

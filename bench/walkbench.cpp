@@ -7,43 +7,20 @@
 //   peak_rss_mb   the program's peak memory with all those entries shown
 // and the time of the list operations on the filled list: scrolling to the end, removing an
 // entry, dragging one over another and clearing.
-#include "core/dialogs.h"
+#include "benchdialogs.h"
 #include "ui/form1.h"
 #include "ui/filelistview.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
-
-// Answers the two questions of the command; everything else is declined.
-class BenchDialogs : public Dialogs
-{
-public:
-    explicit BenchDialogs(QString folder) : m_folder(std::move(folder)) {}
-
-    void showMessage(const QString &, const QString &text, Icon) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-    }
-    bool askYesNo(const QString &, const QString &) override { return false; }
-    QString getText(const QString &, const QString &, const QString &) override
-    {
-        return QStringLiteral("*");
-    }
-    QStringList getOpenFileNames(const QString &, const QString &) override { return {}; }
-    QString getExistingDirectory(const QString &, const QString &) override { return m_folder; }
-    bool openUrl(const QUrl &) override { return false; }
-
-private:
-    QString m_folder;
-};
 
 double peakMegabytes()
 {
@@ -74,7 +51,11 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: walkbench FOLDER\n");
         return 2;
     }
-    BenchDialogs dialogs(QString::fromLocal8Bit(argv[1]));
+    // Answers the two questions of the command; everything else is declined.
+    BenchDialogs dialogs;
+    dialogs.textAnswer = QStringLiteral("*");
+    dialogs.folderAnswer = QString::fromLocal8Bit(argv[1]);
+    dialogs.onMessage = [](const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
     Form1 form(dialogs);
     form.Form_Load();
     form.show();
@@ -103,7 +84,7 @@ int main(int argc, char *argv[])
             QElapsedTimer add;
             measuring = true;
             add.start();
-            form.PushButton3_Click();
+            form.findChild<QPushButton *>(QStringLiteral("PushButton3"))->click();
             const double addMs = milliseconds(add);
             // The gap up to the end of the command counts too.
             longestGap = qMax(longestGap, clock.nsecsElapsed() - lastTick);

@@ -1,36 +1,29 @@
 #include "ui/progressbar.h"
 
-#include <cmath>
+#include "services/conversion/runprogress.h"
 
 ProgressBar::ProgressBar(QWidget *parent)
     : QProgressBar(parent)
 {
     setRange(0, 100);
-    setValue(0);
     setTextVisible(true);
     setAlignment(Qt::AlignCenter);
 }
 
-void ProgressBar::setText(const QString &text)
+void ProgressBar::setModel(RunProgress &model)
 {
-    if (text == m_text)
-        return;
-    m_text = text;
-    update();
+    m_model = &model;
+    showValue();
+    connect(m_model, &RunProgress::valueChanged, this, &ProgressBar::showValue);
+    connect(m_model, &RunProgress::textChanged, this, [this] { update(); });
 }
 
 QString ProgressBar::text() const
 {
-    return m_text;
+    return m_model ? m_model->text() : QString();
 }
 
-void ProgressBar::setRealValue(double value)
+void ProgressBar::showValue()
 {
-    m_value = value;
-    setValue(qBound(0, wholeValue(), 100));
-}
-
-int ProgressBar::wholeValue() const
-{
-    return static_cast<int>(std::nearbyint(m_value));
+    setValue(qBound(0, m_model->wholeValue(), 100));
 }

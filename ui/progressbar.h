@@ -3,25 +3,24 @@
 #include <QProgressBar>
 #include <QString>
 
-// The run's progress bar: it keeps its value as a real number (three files give 33.33...),
-// shows it rounded (anything above 100 as 100) and shows a text of its own instead of a
-// percentage.
+class RunProgress;
+
+// The run's progress bar: it shows the run's progress, its value rounded (anything above 100
+// as 100) and its text instead of a percentage.
 class ProgressBar : public QProgressBar
 {
     Q_OBJECT
 
 public:
+    // The window's Designer form creates the bar; the window then gives it the progress to show.
     explicit ProgressBar(QWidget *parent = nullptr);
+    void setModel(RunProgress &model);
 
-    void setText(const QString &text);
+    RunProgress &model() const { return *m_model; }
     QString text() const override;
 
-    void setRealValue(double value);
-    double realValue() const { return m_value; }
-    // The value read back as a whole number (an exact half goes to the even neighbour).
-    int wholeValue() const;
-
 private:
-    QString m_text;
-    double m_value = 0.0;
+    void showValue();
+
+    RunProgress *m_model = nullptr;
 };

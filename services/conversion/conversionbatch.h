@@ -56,7 +56,6 @@ public:
 
     // How many converters may run at once (at least 1).
     void setParallelJobs(int jobs);
-    int parallelJobs() const { return m_jobs; }
     void setPassInterval(int milliseconds) { m_passInterval = milliseconds; }
 
     // Converts the files at the positions 1 to count; finished() follows when all have ended.
@@ -64,8 +63,6 @@ public:
     // Ends every converter at once and removes their temporary files; no signal follows.
     void abandon();
 
-    bool isRunning() const { return m_active; }
-    int count() const { return m_count; }
     // The number of passes of the oldest conversion still running; -1 when none runs.
     int oldestPasses() const;
     // The temporary files of the conversions now running.

@@ -3,20 +3,14 @@
 #include "core/appinfo.h"
 #include "core/busystate.h"
 #include "core/dialogs.h"
-#include "ui/form1.h"
-#include "ui/progressbar.h"
-#include "core/stepguard.h"
+#include "core/paths.h"
+#include "core/userchoices.h"
 #include "services/conversion/converterdeployment.h"
 #include "services/conversion/outputpath.h"
+#include "services/conversion/runprogress.h"
 #include "services/conversion/waitingnote.h"
 #include "services/filelist/filelistmodel.h"
-#include "ui/filelistview.h"
-#include "core/paths.h"
 
-#include <QComboBox>
-#include <QEventLoop>
-#include <QLineEdit>
-#include <QRadioButton>
 #include <QThread>
 
 namespace {
@@ -26,9 +20,15 @@ constexpr int kListedFailures = 10;
 
 } // namespace
 
-ConversionRun::ConversionRun(Form1 &form)
-    : QObject(nullptr)
-    , m_form(form)
+ConversionRun::ConversionRun(const FileListModel &files, const UserChoices &choices, BusyState &busy,
+                             RunProgress &progress, Dialogs &dialogs, QObject *parent)
+    : QObject(parent)
+    , m_files(files)
+    , m_choices(choices)
+    , m_busy(busy)
+    , m_progress(progress)
+    , m_dialogs(dialogs)
+    , m_guard(dialogs)
 {
 }
 
@@ -59,68 +59,64 @@ QStringList ConversionRun::temporaryFiles() const
     return m_batch ? m_batch->temporaryFiles() : QStringList();
 }
 
-void ConversionRun::PushButton8_Click()
+void ConversionRun::start()
 {
-    if (m_running) // a run is going on: a second click does nothing
+    if (m_running) // a run is going on: a second start does nothing
         return;
     m_running = true;
-    m_abandoned = false;
-    StepGuard guard(m_form.dialogs());
-    m_guard = &guard;
-    run(guard);
-    m_guard = nullptr;
-    m_running = false;
+    if (!startConverting())
+        m_running = false;
 }
 
 void ConversionRun::abandon()
 {
     if (!m_running)
         return;
-    m_abandoned = true;
-    if (m_batch)
+    if (m_batch) {
         m_batch->abandon();
-    if (m_deployment)
-        m_deployment->remove();
-    if (m_loop)
-        m_loop->quit();
+        collectResults();
+    }
+    m_deployment.reset(); // removes the policy folder
+    releaseBusy();
+    end();
 }
 
-void ConversionRun::run(StepGuard &guard)
+// The checks and the preparation of a run; false when the run stopped before any converter
+// was started (its box has been shown).
+bool ConversionRun::startConverting()
 {
-    FileListView *list = m_form.listView();
-    Dialogs &dialogs = m_form.dialogs();
     const QString title = AppInfo::applicationTitle();
 
-    if (list->count() == 0) {
-        dialogs.showMessage(title, QStringLiteral("No files added."), Dialogs::Icon::None);
-        return;
+    if (m_files.count() == 0) {
+        m_dialogs.showMessage(title, QStringLiteral("No files added."), Dialogs::Icon::None);
+        return false;
     }
-    if (!m_form.option2()->isChecked() && !IsFolder(m_form.text1()->text())) {
-        dialogs.showMessage(title, QStringLiteral("Folder does not exist. Please select another folder."),
-                            Dialogs::Icon::None);
-        return;
+    if (!m_choices.saveBeside() && !IsFolder(m_choices.outputFolder())) {
+        m_dialogs.showMessage(title, QStringLiteral("Folder does not exist. Please select another folder."),
+                              Dialogs::Icon::None);
+        return false;
     }
-    m_form.busyState().begin();
+    m_busy.begin();
     m_holdsBusy = true;
 
     // The converter is looked up once per run; without one nothing is written or deleted.
     const QString converter = ConverterDeployment::findConverter();
     if (converter.isEmpty()) {
         resetWindow();
-        dialogs.showMessage(title,
-                            tr("The image converter of ImageMagick (\"magick\" or \"convert\") was not found, so "
-                               "no file was converted.\n\nInstall the package \"%1\" (for example with: sudo apt "
-                               "install %1) and start converting again.")
-                                .arg(QLatin1String(ConverterDeployment::PackageName)),
-                            Dialogs::Icon::Warning);
-        return;
+        m_dialogs.showMessage(title,
+                              tr("The image converter of ImageMagick (\"magick\" or \"convert\") was not found, so "
+                                 "no file was converted.\n\nInstall the package \"%1\" (for example with: sudo apt "
+                                 "install %1) and start converting again.")
+                                  .arg(QLatin1String(ConverterDeployment::PackageName)),
+                              Dialogs::Icon::Warning);
+        return false;
     }
     m_deployment = std::make_unique<ConverterDeployment>();
-    if (!guard.run(Step::DeployConverter, [&] { m_deployment->deploy(); })) {
+    if (!m_guard.run(Step::DeployConverter, [&] { m_deployment->deploy(); })) {
         // Without its policy the converter would read any format it knows: convert nothing.
         m_deployment.reset();
         resetWindow();
-        return;
+        return false;
     }
 
     const int jobs = parallelJobs();
@@ -135,56 +131,62 @@ void ConversionRun::run(StepGuard &guard)
     connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
     connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
     connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
-    const int count = list->count();
-    m_inputs = RunInputs(list->fileModel()->texts().mid(0, count));
+    connect(m_batch.get(), &ConversionBatch::finished, this, &ConversionRun::onBatchFinished);
+    const int count = m_files.count();
+    m_inputs = RunInputs(m_files.texts().mid(0, count));
     m_total = count;
     m_converted.clear();
     m_failed.clear();
-
-    if (m_batch) {
-        QEventLoop loop;
-        m_loop = &loop;
-        connect(m_batch.get(), &ConversionBatch::finished, &loop, &QEventLoop::quit);
-        m_batch->start(count, [this](int position) { return prepare(position); });
-        if (m_batch->isRunning())
-            loop.exec();
-        m_loop = nullptr;
-        m_converted = m_batch->convertedFiles();
-        m_failed = m_batch->failedFiles();
-    }
-    m_inputs = RunInputs();
-    if (m_abandoned) // the window is closing: abandon() has cleaned up
-        return;
-
-    guard.run(Step::RemoveConverter, [&] { m_deployment->remove(); });
-    m_deployment.reset();
-    resetWindow();
-    dialogs.showMessage(title, doneText(), Dialogs::Icon::None);
+    // The batch may end before it returns, when no file gets as far as its converter.
+    m_batch->start(count, [this](int position) { return prepare(position); });
+    return true;
 }
 
-// The steps for one file when its turn comes: the bar, the destination and the colour, all
+// The end steps: the policy folder goes, the window is put back, the "Done." box tells what
+// happened; the run flag stays set until the box has been closed.
+void ConversionRun::onBatchFinished()
+{
+    collectResults();
+    m_guard.run(Step::RemoveConverter, [&] { m_deployment->remove(); });
+    m_deployment.reset();
+    resetWindow();
+    m_dialogs.showMessage(AppInfo::applicationTitle(), doneText(), Dialogs::Icon::None);
+    if (m_running) // else the run was abandoned while the box was open
+        end();
+}
+
+void ConversionRun::collectResults()
+{
+    m_converted = m_batch->convertedFiles();
+    m_failed = m_batch->failedFiles();
+    m_inputs = RunInputs();
+}
+
+void ConversionRun::end()
+{
+    m_running = false;
+    emit finished();
+}
+
+// The steps for one file when its turn comes: the progress, the destination and the colour, all
 // read now, so a change made during the run applies to the files not yet started.
 ConversionBatch::Entry ConversionRun::prepare(int position)
 {
-    StepGuard &guard = *m_guard;
-    FileListView *list = m_form.listView();
-    ProgressBar *bar = m_form.progressBar();
     ConversionBatch::Entry entry;
 
-    guard.run(Step::ReadEntry, [&] { entry.input = list->itemText(position); });
-    guard.run(Step::ShowShare, [&] {
-        const int entries = list->count();
+    m_guard.run(Step::ReadEntry, [&] { entry.input = m_files.itemText(position); });
+    m_guard.run(Step::ShowShare, [&] {
+        const int entries = m_files.count();
         if (entries == 0)
             throw StepError(tr("Division by zero: the list is empty."));
-        bar->setRealValue(double(position) / entries * 100.0);
+        m_progress.setValue(double(position) / entries * 100.0);
     });
-    bar->setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input));
-    m_form.setMousePointer(Form1::BusyPointer);
+    m_progress.setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input));
 
     Destination destination;
-    destination.intoFolder = m_form.option1()->isChecked();
-    destination.besideInput = m_form.option2()->isChecked();
-    destination.folder = m_form.text1()->text();
+    destination.intoFolder = m_choices.saveIntoFolder();
+    destination.besideInput = m_choices.saveBeside();
+    destination.folder = m_choices.outputFolder();
     const TakenTest isListed = [this](const QString &path) { return m_inputs.contains(path); };
     entry.output = OutputPathFor(entry.input, destination, IsSameFile, isListed);
     if (entry.output.isEmpty()) {
@@ -192,43 +194,41 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
                             ? tr("the result would replace the original file")
                             : tr("the result would replace another listed file");
     }
-    entry.colour = m_form.combo1()->currentText().toLower();
-    m_baseText = bar->text();
-    m_startValue = bar->wholeValue();
-    m_fileCount = list->count();
+    entry.colour = m_choices.converterColour();
+    m_baseText = m_progress.text();
+    m_startValue = m_progress.wholeValue();
+    m_fileCount = m_files.count();
     return entry;
 }
 
 void ConversionRun::onPass(int passes)
 {
-    WaitingNote::showPass(*m_form.progressBar(), m_baseText, m_startValue, m_fileCount, passes);
+    WaitingNote::showPass(m_progress, m_baseText, m_startValue, m_fileCount, passes);
     emit waitingShown(passes);
 }
 
-// A conversion has ended: the bar shows the base text again, or the note of the oldest
+// A conversion has ended: the progress shows the base text again, or the note of the oldest
 // conversion that still runs.
 void ConversionRun::onFileFinished()
 {
-    ProgressBar *bar = m_form.progressBar();
     const int oldest = m_batch ? m_batch->oldestPasses() : -1;
     if (oldest >= WaitingNote::FirstPass)
-        bar->setText(WaitingNote::text(m_baseText, oldest));
+        m_progress.setText(WaitingNote::text(m_baseText, oldest));
     else
-        WaitingNote::showEnd(*bar, m_baseText);
+        WaitingNote::showEnd(m_progress, m_baseText);
 }
 
 void ConversionRun::releaseBusy()
 {
     if (m_holdsBusy)
-        m_form.busyState().end();
+        m_busy.end();
     m_holdsBusy = false;
 }
 
 void ConversionRun::resetWindow()
 {
     releaseBusy();
-    m_form.progressBar()->setRealValue(0);
-    m_form.progressBar()->setText(QStringLiteral("Progress Bar"));
+    m_progress.reset();
 }
 
 QString ConversionRun::doneText() const

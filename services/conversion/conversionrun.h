@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/stepguard.h"
 #include "services/conversion/conversionbatch.h"
 #include "services/conversion/runinputs.h"
 
@@ -8,15 +9,17 @@
 #include <QString>
 #include <memory>
 
+class BusyState;
 class ConverterDeployment;
-class Form1;
-class QEventLoop;
-class StepGuard;
+class Dialogs;
+class FileListModel;
+class RunProgress;
+class UserChoices;
 
 // "Start Converting": converts every listed file, in list order, into a copy in which the
 // chosen colour is transparent, by running the ImageMagick converter once per file, up to one
-// converter per processor core at a time. The window stays responsive meanwhile; the run flag
-// ignores a second click until the closing "Done." box has been closed.
+// converter per processor core at a time. The run goes on while the program handles its
+// events; the run flag ignores a second start until the closing "Done." box has been closed.
 class ConversionRun : public QObject
 {
     Q_OBJECT
@@ -26,10 +29,15 @@ public:
     // at least 1); without it, one per processor core.
     static constexpr char JobsVariable[] = "VITRELLO_JOBS";
 
-    explicit ConversionRun(Form1 &form);
+    // The run reads the list and the user's choices at each file's turn, holds the busy state
+    // while it converts, and shows how far it has come in progress.
+    ConversionRun(const FileListModel &files, const UserChoices &choices, BusyState &busy, RunProgress &progress,
+                  Dialogs &dialogs, QObject *parent = nullptr);
     ~ConversionRun() override;
 
-    void PushButton8_Click();
+    // Checks what the run needs and starts converting; returns at once. When the converters
+    // have been started, isRunning() is true and finished() follows the end of the run.
+    void start();
     // The window is closing: stop every converter and remove what the run made.
     void abandon();
     bool isRunning() const { return m_running; }
@@ -52,29 +60,36 @@ public:
 signals:
     // A converter has been started for the list entry at this position.
     void fileStarted(int position, const QString &input);
-    // The bar has been updated for a pass of the oldest conversion still running.
+    // The progress has been updated for a pass of the oldest conversion still running.
     void waitingShown(int passes);
+    // The run has ended: its "Done." box has been closed, or the run was abandoned.
+    void finished();
 
 private:
-    void run(StepGuard &guard);
+    bool startConverting();
     ConversionBatch::Entry prepare(int position);
     void onPass(int passes);
     void onFileFinished();
+    void onBatchFinished();
+    void collectResults();
     void releaseBusy();
     void resetWindow();
+    void end();
     QString doneText() const;
 
-    Form1 &m_form;
+    const FileListModel &m_files;
+    const UserChoices &m_choices;
+    BusyState &m_busy;
+    RunProgress &m_progress;
+    Dialogs &m_dialogs;
+    StepGuard m_guard;
     bool m_running = false;
-    bool m_abandoned = false;
     bool m_holdsBusy = false;
     int m_jobs = 0;
     int m_passInterval = 100;
-    StepGuard *m_guard = nullptr;
-    QEventLoop *m_loop = nullptr;
     std::unique_ptr<ConverterDeployment> m_deployment;
     std::unique_ptr<ConversionBatch> m_batch;
-    // What the waiting note builds on: the bar's text and whole value when the latest file
+    // What the waiting note builds on: the progress text and whole value when the latest file
     // started, and the number of list entries then.
     QString m_baseText;
     int m_startValue = 0;

@@ -33,7 +33,6 @@ public:
     // Removes the policy folder; nothing happens when there is none.
     void remove();
 
-    bool isDeployed() const { return m_folder != nullptr; }
     QString policyFolder() const;
     // The environment for the converter: this program's, with the policy folder as the only
     // place the converter looks for its configuration first.

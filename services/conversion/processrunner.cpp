@@ -1,7 +1,5 @@
 #include "services/conversion/processrunner.h"
 
-#include <QFileInfo>
-
 ProcessRunner::ProcessRunner(QObject *parent)
     : QObject(parent)
 {
@@ -29,10 +27,8 @@ void ProcessRunner::setPassInterval(int milliseconds)
 void ProcessRunner::start(const QString &program, const QStringList &arguments,
                           const QProcessEnvironment &environment, const QString &workingFolder)
 {
-    m_program = program;
     m_errorOutput.clear();
     m_passes = 0;
-    m_result = 0;
     m_succeeded = false;
     m_failure.clear();
     m_running = true;
@@ -68,7 +64,6 @@ void ProcessRunner::onFinished(int exitCode, QProcess::ExitStatus status)
     if (!m_running)
         return;
     m_errorOutput += m_process.readAllStandardError();
-    m_result = exitCode;
     if (status == QProcess::CrashExit) {
         const QString line = firstErrorLine();
         m_failure = line.isEmpty() ? tr("the converter stopped unexpectedly")
@@ -86,9 +81,6 @@ void ProcessRunner::onError(QProcess::ProcessError error)
 {
     if (!m_running || error != QProcess::FailedToStart)
         return;
-    const QFileInfo program(m_program);
-    const int number = program.exists() ? PermissionDenied : FileNotFound;
-    m_result = number + StartErrorOffset;
     m_failure = tr("the converter could not be started: %1").arg(m_process.errorString());
     // The start call is still on the stack; tell the caller on the next turn of the loop.
     m_running = false;

@@ -19,11 +19,6 @@ class ProcessRunner : public QObject
 
 public:
     static constexpr int DefaultPassInterval = 100;
-    // Added to the error number of a start that failed, so the result is negative.
-    static constexpr int StartErrorOffset = -2147221504;
-    // Error numbers of a failed start: the program is missing, or may not be run.
-    static constexpr int FileNotFound = 53;
-    static constexpr int PermissionDenied = 70;
 
     explicit ProcessRunner(QObject *parent = nullptr);
     ~ProcessRunner() override;
@@ -38,11 +33,8 @@ public:
     // Ends the program at once and waits until it is gone; finished() does not follow.
     void kill();
 
-    bool isRunning() const { return m_running; }
     int passes() const { return m_passes; }
 
-    // The exit code; for a failed start the error number plus StartErrorOffset.
-    int result() const { return m_result; }
     // True when the program ran to its end by itself with the exit code 0.
     bool succeeded() const { return m_succeeded; }
     // Why the program did not succeed, in a line for the user; empty when it did.
@@ -61,10 +53,8 @@ private:
 
     QProcess m_process;
     QTimer m_passTimer;
-    QString m_program;
     QByteArray m_errorOutput;
     int m_passes = 0;
-    int m_result = 0;
     bool m_running = false;
     bool m_succeeded = false;
     QString m_failure;

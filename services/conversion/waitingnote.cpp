@@ -1,31 +1,19 @@
 #include "services/conversion/waitingnote.h"
 
-#include "ui/progressbar.h"
+#include "services/conversion/runprogress.h"
 
 #include <QtGlobal>
-#include <cmath>
-
-namespace {
-
-// The nearest whole number; an exact half goes to the even neighbour (the default rounding
-// mode of the floating-point unit).
-int roundHalfEven(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
-
-} // namespace
 
 namespace WaitingNote {
 
 int creepStep(int fileCount)
 {
-    return roundHalfEven(100.0 / qMax(1, fileCount) / 10.0);
+    return RunProgress::roundHalfEven(100.0 / qMax(1, fileCount) / 10.0);
 }
 
 int creepCap(int fileCount, int startValue)
 {
-    return roundHalfEven(100.0 / qMax(1, fileCount) + startValue - creepStep(fileCount));
+    return RunProgress::roundHalfEven(100.0 / qMax(1, fileCount) + startValue - creepStep(fileCount));
 }
 
 double creepValue(int passes, int fileCount, int startValue)
@@ -44,18 +32,18 @@ QString text(const QString &baseText, int passes)
     return note;
 }
 
-void showPass(ProgressBar &bar, const QString &baseText, int startValue, int fileCount, int passes)
+void showPass(RunProgress &progress, const QString &baseText, int startValue, int fileCount, int passes)
 {
     if (passes < FirstPass)
         return;
-    bar.setText(text(baseText, passes));
+    progress.setText(text(baseText, passes));
     if ((passes - FirstPass) % CreepEvery == 0)
-        bar.setRealValue(creepValue(passes, fileCount, startValue));
+        progress.setValue(creepValue(passes, fileCount, startValue));
 }
 
-void showEnd(ProgressBar &bar, const QString &baseText)
+void showEnd(RunProgress &progress, const QString &baseText)
 {
-    bar.setText(baseText.isEmpty() ? QStringLiteral("Progress Bar") : baseText);
+    progress.setText(baseText.isEmpty() ? RunProgress::idleText() : baseText);
 }
 
 } // namespace WaitingNote

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class ProgressBar;
+class RunProgress;
 
 // What the progress bar tells while one conversion takes long. The wait is counted in passes
 // of 100 milliseconds: from pass 50 (about five seconds) the bar's text gets "Please wait.. "
@@ -23,9 +23,9 @@ double creepValue(int passes, int fileCount, int startValue);
 // The base text, ", " when the base text is not empty, "Please wait.. " and passes - 50.
 QString text(const QString &baseText, int passes);
 
-// Shows the note for this pass (nothing before pass 50) and moves the bar at creep passes.
-void showPass(ProgressBar &bar, const QString &baseText, int startValue, int fileCount, int passes);
-// Puts back the base text, or "Progress Bar" when it is empty.
-void showEnd(ProgressBar &bar, const QString &baseText);
+// Shows the note for this pass (nothing before pass 50) and moves the value at creep passes.
+void showPass(RunProgress &progress, const QString &baseText, int startValue, int fileCount, int passes);
+// Puts back the base text, or the idle text when it is empty.
+void showEnd(RunProgress &progress, const QString &baseText);
 
 } // namespace WaitingNote

@@ -1,16 +1,21 @@
 #include "conversiontestkit.h"
 
 #include "services/conversion/conversionrun.h"
+#include "support/testhelpers.h"
 #include "ui/filelistview.h"
+#include "ui/progressbar.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRadioButton>
 #include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace ConversionTestKit {
 
@@ -166,23 +171,34 @@ void RunWindow::addFiles(const QStringList &paths)
 
 void RunWindow::saveBesideOriginals()
 {
-    form.option2()->click();
+    TestHelpers::control<QRadioButton>(form, "Option2")->click();
 }
 
 void RunWindow::saveInto(const QString &folder)
 {
-    form.option1()->click();
-    form.text1()->setText(folder);
+    TestHelpers::control<QRadioButton>(form, "Option1")->click();
+    TestHelpers::control<QLineEdit>(form, "Text1")->setText(folder);
 }
 
 void RunWindow::chooseColour(const QString &name)
 {
-    form.combo1()->setCurrentIndex(form.combo1()->findText(name));
+    QComboBox *colours = TestHelpers::control<QComboBox>(form, "Combo1");
+    colours->setCurrentIndex(colours->findText(name));
 }
 
 void RunWindow::start()
 {
-    form.PushButton8_Click();
+    ConversionRun *run = form.conversionRun();
+    QSignalSpy finished(run, &ConversionRun::finished);
+    TestHelpers::control<QPushButton>(form, "PushButton8")->click();
+    // A whole run of real conversions may take long on a loaded machine.
+    if (run->isRunning())
+        QVERIFY(finished.wait(300000));
+}
+
+RunProgress &RunWindow::progress()
+{
+    return TestHelpers::control<ProgressBar>(form, "ProgressBar1")->model();
 }
 
 QStringList withFolder(const QString &folder, const QStringList &names)

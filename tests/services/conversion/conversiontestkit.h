@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ui/form1.h"
+#include "services/conversion/runprogress.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
+#include "ui/form1.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -82,8 +83,11 @@ public:
     void saveBesideOriginals();
     void saveInto(const QString &folder);
     void chooseColour(const QString &name);
-    // Presses "Start Converting" and returns when the handler has ended.
+    // Presses "Start Converting" and returns when the run has ended (its "Done." box closed,
+    // or the run abandoned), or at once when it did not start.
     void start();
+    // What the progress bar shows.
+    RunProgress &progress();
     QStringList messages() const { return dialogs.messages(); }
     // The sandbox's temporary folder (TMPDIR during the test).
     QString tempFolder() const { return m_temp; }

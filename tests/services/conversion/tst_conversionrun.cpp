@@ -1,6 +1,7 @@
 #include "conversiontestkit.h"
 
 #include "core/appinfo.h"
+#include "core/colourtable.h"
 #include "ui/progressbar.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/converterdeployment.h"
@@ -77,8 +78,8 @@ void TestConversionRun::initTestCase()
 void TestConversionRun::coloursBecomeTransparent_data()
 {
     QTest::addColumn<QString>("colour");
-    for (const QString &colour : Form1::colourNames())
-        QTest::newRow(qPrintable(colour)) << colour;
+    for (int index = 0; index < ColourTable::Count; ++index)
+        QTest::newRow(qPrintable(ColourTable::label(index))) << ColourTable::label(index);
 }
 
 // Each colour of the box, on a PNG and a GIF drawn in that colour: those pixels become
@@ -105,8 +106,8 @@ void TestConversionRun::coloursBecomeTransparent()
     QCOMPARE(window.form.conversionRun()->convertedFiles().size(), 2);
     QVERIFY(!window.form.conversionRun()->isRunning());
     QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
-    QCOMPARE(window.form.progressBar()->realValue(), 0.0);
-    QCOMPARE(window.form.progressBar()->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(window.progress().value(), 0.0);
+    QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
     QCOMPARE(entries(window.tempFolder()), QStringList());
 }
 
@@ -287,8 +288,8 @@ void TestConversionRun::noConverter()
     writeBytes(in + QLatin1String("/a_tr.png"), "older output");
     window.addFiles({in + QLatin1String("/a.png")});
     window.saveBesideOriginals();
-    window.form.progressBar()->setRealValue(40);
-    window.form.progressBar()->setText(QStringLiteral("stale"));
+    window.progress().setValue(40);
+    window.progress().setText(QStringLiteral("stale"));
     ScopedEnv path("PATH", QFile::encodeName(sandbox.makeFolder(QStringLiteral("empty"))));
 
     window.start();
@@ -302,8 +303,8 @@ void TestConversionRun::noConverter()
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png"}));
     QCOMPARE(entries(window.tempFolder()), QStringList());
     QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
-    QCOMPARE(window.form.progressBar()->realValue(), 0.0);
-    QCOMPARE(window.form.progressBar()->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(window.progress().value(), 0.0);
+    QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
     QVERIFY(!window.form.conversionRun()->isRunning());
 }
 
@@ -412,12 +413,12 @@ void TestConversionRun::progressWithSlowConverter()
     ProgressBar *bar = window.form.progressBar();
 
     QList<QPair<QString, double>> atStart;
-    connect(run, &ConversionRun::fileStarted, this, [&] { atStart.append({bar->text(), bar->realValue()}); });
+    connect(run, &ConversionRun::fileStarted, this, [&] { atStart.append({bar->text(), bar->model().value()}); });
     QMap<int, QPair<QString, double>> slowPasses;
     connect(run, &ConversionRun::waitingShown, this, [&](int passes) {
         if (!bar->text().startsWith(QLatin1String("Processing: slow.png")))
             return;
-        slowPasses.insert(passes, {bar->text(), bar->realValue()});
+        slowPasses.insert(passes, {bar->text(), bar->model().value()});
         QVERIFY(bar->value() <= 100);
         if (passes == 360)
             writeBytes(flag, "go");
@@ -437,7 +438,7 @@ void TestConversionRun::progressWithSlowConverter()
     QCOMPARE(slowPasses.value(200).second, creep.at(1));
     QCOMPARE(slowPasses.value(350).second, creep.at(2));
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
-    QCOMPARE(bar->realValue(), 0.0);
+    QCOMPARE(bar->model().value(), 0.0);
     QCOMPARE(bar->value(), 0);
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
 }
@@ -551,7 +552,7 @@ void TestConversionRun::entriesAddedDuringRunWait()
     ConversionRun *run = window.form.conversionRun();
     QList<double> values;
     connect(run, &ConversionRun::fileStarted, this, [&](int position) {
-        values.append(window.form.progressBar()->realValue());
+        values.append(window.progress().value());
         if (position == 1)
             window.addFiles({in + QLatin1String("/c.png")});
     });

@@ -477,7 +477,7 @@ void TestFaultsDuringRun::changesDuringRun()
     if (moment == Moment::ItsTurn) {
         // The bar takes the held file's share as the first step of its turn.
         connect(bar, &QProgressBar::valueChanged, this, [&] {
-            if (faults == 0 && bar->realValue() == double(2) / kNames.size() * 100.0)
+            if (faults == 0 && bar->model().value() == double(2) / kNames.size() * 100.0)
                 act();
         });
     } else {

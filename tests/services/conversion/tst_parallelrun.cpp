@@ -186,7 +186,7 @@ void TestParallelRun::noteFollowsTheOldest()
     ProgressBar *bar = window.form.progressBar();
     QMap<int, QPair<QString, double>> seen;
     connect(run, &ConversionRun::waitingShown, this, [&](int passes) {
-        seen.insert(passes, {bar->text(), bar->realValue()});
+        seen.insert(passes, {bar->text(), bar->model().value()});
         if (passes == 210)
             writeBytes(flag, "go");
     });

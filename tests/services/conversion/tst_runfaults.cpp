@@ -1,6 +1,5 @@
 #include "conversiontestkit.h"
 
-#include "ui/progressbar.h"
 #include "services/conversion/conversionrun.h"
 #include "support/userpermissions.h"
 
@@ -145,8 +144,8 @@ void TestRunFaults::privateFolderCannotBeMade()
     window.addFiles({input});
     window.saveBesideOriginals();
     window.chooseColour(QStringLiteral("White"));
-    window.form.progressBar()->setRealValue(40);
-    window.form.progressBar()->setText(QStringLiteral("stale"));
+    window.progress().setValue(40);
+    window.progress().setText(QStringLiteral("stale"));
 
     const QString temp = sandbox.path(QStringLiteral("unusable"));
     const auto unlock = qScopeGuard([&] { setMode(temp, 0755); });
@@ -174,8 +173,8 @@ void TestRunFaults::privateFolderCannotBeMade()
     QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
     QCOMPARE(entries(sandbox.path()).contains(QLatin1String("unusable")), temporaryFolder != QLatin1String("missing"));
     QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
-    QCOMPARE(window.form.progressBar()->realValue(), 0.0);
-    QCOMPARE(window.form.progressBar()->text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(window.progress().value(), 0.0);
+    QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
     ConversionRun *run = window.form.conversionRun();
     QVERIFY(!run->isRunning());
     QCOMPARE(run->policyFolder(), QString());

@@ -1,3 +1,4 @@
+#include "services/conversion/conversionrun.h"
 #include "ui/form1.h"
 #include "ui/filelistview.h"
 #include "support/sandbox.h"
@@ -173,7 +174,9 @@ void TestShippedSamples::newUserConvertsTheSamples()
     QCOMPARE(form.listView()->count(), names.size());
     QCOMPARE(form.text1()->text(), sandbox.desktopFolder() + QLatin1Char('/'));
 
+    QSignalSpy runEnded(form.conversionRun(), &ConversionRun::finished);
     form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
+    QVERIFY(runEnded.wait(300000));
     QCOMPARE(dialogs.messages(), QStringList({QStringLiteral("Done.")}));
     for (const QString &name : names) {
         const QString output = sandbox.desktopFolder() + QLatin1Char('/') + name;
