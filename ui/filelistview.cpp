@@ -1,6 +1,7 @@
 #include "ui/filelistview.h"
 
 #include "core/appinfo.h"
+#include "core/busystate.h"
 #include "ui/cursorfile.h"
 #include "services/filelist/filelistmodel.h"
 
@@ -31,9 +32,7 @@ bool hasLocalFiles(const QMimeData *data)
 
 FileListView::FileListView(QWidget *parent)
     : QTreeView(parent)
-    , m_model(new FileListModel(this))
 {
-    setModel(m_model);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setItemsExpandable(false);
@@ -57,6 +56,17 @@ FileListView::FileListView(QWidget *parent)
     viewport()->setMouseTracking(true);
     header()->setMouseTracking(true);
     header()->installEventFilter(this);
+}
+
+void FileListView::setFileModel(FileListModel *model)
+{
+    m_model = model;
+    setModel(model);
+}
+
+bool FileListView::isBusy() const
+{
+    return m_busy && m_busy->isBusy();
 }
 
 void FileListView::AddFileToList(const QString &path)

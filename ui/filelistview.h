@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
-#include <functional>
 
+class BusyState;
 class FileListModel;
 
 // ListView1: the list of image files, one column, items that hold only the path text.
@@ -14,7 +14,7 @@ class FileListModel;
 // the pointer passes over another entry the two entries exchange their texts, so the picked-up
 // text travels with the pointer. Nothing is ever dragged out of the list. Double-click and the
 // Delete key remove the selected entry. Local files and folders dropped from other programs
-// are handed on through pathsDropped.
+// are handed on through pathsDropped. While the program is busy, nothing is removed.
 class FileListView : public QTreeView
 {
     Q_OBJECT
@@ -22,7 +22,10 @@ class FileListView : public QTreeView
 public:
     explicit FileListView(QWidget *parent = nullptr);
 
+    // The list the view shows and edits, and the state it asks before removing entries.
+    void setFileModel(FileListModel *model);
     FileListModel *fileModel() const { return m_model; }
+    void setBusyState(const BusyState *busy) { m_busy = busy; }
 
     // Appends an item with exactly this text; checks nothing.
     void AddFileToList(const QString &path);
@@ -30,18 +33,14 @@ public:
     void AddFilesToList(const QStringList &paths);
     // True when an item's text equals the given text exactly (case-sensitive).
     bool FileListContains(const QString &text) const;
-    // Removes the selected item unless the window is busy.
+    // Removes the selected item unless the program is busy.
     void RemoveSelectedFile();
-    // Removes every item unless the window is busy.
+    // Removes every item unless the program is busy.
     void ClearFileList();
 
     // The number of items and the text of the item at a 1-based position.
     int count() const;
     QString itemText(int position) const;
-
-    // Tells the list whether the window shows the busy pointer.
-    void setBusyTest(std::function<bool()> isBusy) { m_isBusy = std::move(isBusy); }
-    bool isBusy() const { return m_isBusy && m_isBusy(); }
 
     // The in-list drag: whether a mouse button is down on the list, and the 1-based position
     // of the entry that moves with the pointer (0 when there is none or it was removed).
@@ -71,9 +70,10 @@ protected:
 private:
     void exchangeWith(const QModelIndex &under, int pointerY);
     void acceptFileDrag(QDropEvent *event);
+    bool isBusy() const;
 
-    FileListModel *m_model;
-    std::function<bool()> m_isBusy;
+    FileListModel *m_model = nullptr;
+    const BusyState *m_busy = nullptr;
     bool m_dragging = false;
     bool m_pressedOnEntry = false;
 

@@ -1,65 +1,37 @@
 #include "ui/form1.h"
+#include "ui_form1.h"
 
 #include "core/appinfo.h"
 #include "core/busystate.h"
-#include "core/userchoices.h"
-#include "ui/cursorfile.h"
+#include "core/colourtable.h"
 #include "core/dialogs.h"
-#include "ui/progressbar.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/stepguard.h"
+#include "core/userchoices.h"
 #include "services/conversion/conversionrun.h"
+#include "services/conversion/runprogress.h"
 #include "services/filelist/addfilescommand.h"
 #include "services/filelist/addfoldercommand.h"
 #include "services/filelist/filelistmodel.h"
 #include "services/filelist/foldertreeadder.h"
-#include "ui/filelistview.h"
 #include "services/folders/folderpicker.h"
-#include "core/paths.h"
 #include "services/samples/samplefiles.h"
+#include "ui/cursorfile.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QUrl>
 
 namespace {
-
-// Placement is given in twips, 15 to the pixel.
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
-}
-
-QFont windowFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(9);
-    font.setBold(true);
-    return font;
-}
-
-QFont buttonFont()
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(11.25);
-    font.setBold(true);
-    return font;
-}
 
 void setBackground(QWidget *widget, const QColor &colour)
 {
@@ -74,24 +46,45 @@ void setBackground(QWidget *widget, const QColor &colour)
 Form1::Form1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_ui(std::make_unique<Ui::Form1>())
     , m_dialogs(dialogs)
     , m_busy(new BusyState(this))
     , m_choices(new UserChoices(this))
+    , m_files(new FileListModel(this))
+    , m_progress(new RunProgress(this))
     , m_randomDraw([] { return QRandomGenerator::global()->bounded(1, 101); })
 {
-    setObjectName(QStringLiteral("Form1"));
-    createControls();
+    m_ui->setupUi(this);
+    // The frames and option buttons are white (the form says so); the window itself takes
+    // the button face.
+    setBackground(this, palette().color(QPalette::Button));
+    // Designer keeps whole points only; the buttons' captions are 11.25 points.
+    for (QPushButton *button : findChildren<QPushButton *>()) {
+        QFont font = button->font();
+        font.setPointSizeF(11.25);
+        button->setFont(font);
+    }
+    m_ui->ListView1->setFileModel(m_files);
+    m_ui->ListView1->setBusyState(m_busy);
+    m_ui->ProgressBar1->setModel(*m_progress);
+    bindChoices();
+    watchPointerMoves();
+
     // A long command shows the busy pointer until the last one has ended.
     connect(m_busy, &BusyState::changed, this,
             [this](bool busy) { setMousePointer(busy ? BusyPointer : DefaultPointer); });
-    m_treeAdder = std::make_unique<FolderTreeAdder>(*m_listView->fileModel());
-    m_addFiles = std::make_unique<AddFilesCommand>(*m_listView->fileModel(), m_dialogs, *m_treeAdder);
+    m_treeAdder = std::make_unique<FolderTreeAdder>(*m_files);
+    m_addFiles = std::make_unique<AddFilesCommand>(*m_files, m_dialogs, *m_treeAdder);
     m_addFolder = std::make_unique<AddFolderCommand>(m_dialogs, *m_busy, *m_treeAdder);
-    m_run = std::make_unique<ConversionRun>(*this);
-    m_listView->setBusyTest([this] { return isBusy(); });
-    connect(m_listView, &FileListView::pathsDropped, this,
+    m_run = std::make_unique<ConversionRun>(*m_files, *m_choices, *m_busy, *m_progress, m_dialogs);
+    connect(m_ui->ListView1, &FileListView::pathsDropped, this,
             [this](const QStringList &paths) { m_addFiles->addDropped(paths); });
-    connect(m_listView, &FileListView::mouseMovedOver, this, [this] { hoverFeedback(DefaultPointer); });
+    connect(m_ui->PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
+    connect(m_ui->PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(m_ui->PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(m_ui->PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
+    connect(m_ui->PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(m_ui->PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
 
     Settings::setWriteFailureHandler([this](const QString &file, const QString &reason) {
         m_dialogs.showMessage(AppInfo::applicationTitle(),
@@ -107,116 +100,85 @@ Form1::~Form1()
     Settings::setWriteFailureHandler(nullptr);
 }
 
-QStringList Form1::colourNames()
+FileListView *Form1::listView() const
 {
-    return {QStringLiteral("Black"), QStringLiteral("Blue"),   QStringLiteral("Brown"),  QStringLiteral("Cyan"),
-            QStringLiteral("Gold"),  QStringLiteral("Green"),  QStringLiteral("Grey"),   QStringLiteral("Magenta"),
-            QStringLiteral("Navy"),  QStringLiteral("Orange"), QStringLiteral("Pink"),   QStringLiteral("Purple"),
-            QStringLiteral("Red"),   QStringLiteral("Silver"), QStringLiteral("Violet"), QStringLiteral("White"),
-            QStringLiteral("Yellow")};
+    return m_ui->ListView1;
 }
 
-void Form1::createControls()
+QComboBox *Form1::combo1() const
 {
-    setFixedSize(538, 504); // 8070 x 7560 twips
-    setFont(windowFont());
-    const QColor buttonFace = palette().color(QPalette::Button);
-    setBackground(this, buttonFace);
+    return m_ui->Combo1;
+}
 
-    m_listView = new FileListView(this);
-    m_listView->setObjectName(QStringLiteral("ListView1"));
-    m_listView->setGeometry(twips(120, 120, 7800, 2535));
-    m_listView->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | "
-                                          "line to right and out of window to reveal full names."));
+QLineEdit *Form1::text1() const
+{
+    return m_ui->Text1;
+}
 
-    auto makeButton = [this](const char *name, const QString &caption, QWidget *container, const QRect &place) {
-        auto *button = new QPushButton(caption, container);
-        button->setObjectName(QLatin1String(name));
-        button->setFont(buttonFont());
-        button->setGeometry(place);
-        button->setAutoDefault(false);
-        return button;
-    };
-    m_pushButton2 = makeButton("PushButton2", QStringLiteral("Add Image File(s)"), this, twips(120, 2750, 3840, 405));
-    m_pushButton3 = makeButton("PushButton3", QStringLiteral("Add All File(s) In Folder"), this,
-                               twips(4080, 2750, 3840, 405));
-    m_pushButton4 = makeButton("PushButton4", QStringLiteral("Clear List"), this, twips(120, 3260, 3840, 405));
-    m_pushButton5 = makeButton("PushButton5", QStringLiteral("Load Sample/Example Files"), this,
-                               twips(4080, 3260, 3840, 405));
+QRadioButton *Form1::option1() const
+{
+    return m_ui->Option1;
+}
 
-    m_frame1 = new QGroupBox(QStringLiteral("Color"), this);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_frame1->setGeometry(twips(120, 3690, 7800, 820));
-    m_combo1 = new QComboBox(m_frame1);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setGeometry(twips(240, 300, 7335, 345));
-    m_combo1->setEditable(false);
+QRadioButton *Form1::option2() const
+{
+    return m_ui->Option2;
+}
 
-    m_frame3 = new QGroupBox(QStringLiteral("Save Option"), this);
-    m_frame3->setObjectName(QStringLiteral("Frame3"));
-    m_frame3->setGeometry(twips(120, 4580, 7800, 1815));
-    m_option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), m_frame3);
-    m_option1->setObjectName(QStringLiteral("Option1"));
-    m_option1->setGeometry(twips(240, 270, 3615, 255));
-    m_frame2 = new QGroupBox(m_frame3);
-    m_frame2->setObjectName(QStringLiteral("Frame2"));
-    m_frame2->setGeometry(twips(480, 510, 6840, 820));
-    m_text1 = new QLineEdit(m_frame2);
-    m_text1->setObjectName(QStringLiteral("Text1"));
-    m_text1->setGeometry(twips(240, 300, 5670, 345));
-    m_pushButton7 = makeButton("PushButton7", QStringLiteral("..."), m_frame2, twips(6000, 300, 600, 345));
-    m_option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), m_frame3);
-    m_option2->setObjectName(QStringLiteral("Option2"));
-    m_option2->setGeometry(twips(240, 1410, 3615, 255));
-    m_option1->setChecked(true);
-    m_saveOptions = new QButtonGroup(this);
-    m_saveOptions->addButton(m_option1);
-    m_saveOptions->addButton(m_option2);
+ProgressBar *Form1::progressBar() const
+{
+    return m_ui->ProgressBar1;
+}
 
-    m_pushButton8 = makeButton("PushButton8", QStringLiteral("Start Converting"), this, twips(120, 6510, 7800, 405));
-    m_progressBar = new ProgressBar(this);
-    m_progressBar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_progressBar->setGeometry(twips(120, 7030, 7800, 405));
-    m_progressBar->setText(QStringLiteral("Progress Bar"));
+// The colour box, the save options and the output folder show the user's choices, and every
+// change the user makes goes to the choices, which store it at once.
+void Form1::bindChoices()
+{
+    QComboBox *colourBox = m_ui->Combo1;
+    for (int index = 0; index < ColourTable::Count; ++index)
+        colourBox->addItem(ColourTable::label(index));
+    // Filling the box selects nothing; the restore selects the stored colour.
+    colourBox->setCurrentIndex(m_choices->colourIndex());
+    connect(colourBox, qOverload<int>(&QComboBox::currentIndexChanged), m_choices, &UserChoices::setColourIndex);
+    connect(m_choices, &UserChoices::colourChanged, colourBox, &QComboBox::setCurrentIndex);
 
-    for (QWidget *white : {static_cast<QWidget *>(m_frame1), static_cast<QWidget *>(m_frame2),
-                           static_cast<QWidget *>(m_frame3), static_cast<QWidget *>(m_option1),
-                           static_cast<QWidget *>(m_option2)})
-        setBackground(white, Qt::white);
+    connect(m_ui->Option1, &QRadioButton::clicked, m_choices, &UserChoices::chooseSaveIntoFolder);
+    connect(m_ui->Option2, &QRadioButton::clicked, m_choices, &UserChoices::chooseSaveBeside);
+    connect(m_choices, &UserChoices::saveOptionChanged, this, &Form1::showSaveOptions);
+    showSaveOptions();
 
-    const QList<QWidget *> tabOrder = {m_listView,   m_pushButton2, m_pushButton3, m_pushButton4, m_pushButton5,
-                                       m_pushButton8, m_progressBar, m_frame3,      m_pushButton7, m_option1,
-                                       m_option2,    m_frame2,      m_text1,       m_frame1,      m_combo1};
-    QWidget *previous = nullptr;
-    for (QWidget *widget : tabOrder) {
-        if (!(widget->focusPolicy() & Qt::TabFocus))
-            continue; // frames and the bar hold their place in the order but take no focus
-        if (previous)
-            setTabOrder(previous, widget);
-        previous = widget;
-    }
+    QLineEdit *folderBox = m_ui->Text1;
+    connect(folderBox, &QLineEdit::textChanged, m_choices, &UserChoices::setOutputFolder);
+    connect(m_choices, &UserChoices::outputFolderChanged, folderBox, [folderBox](const QString &folder) {
+        if (folderBox->text() != folder)
+            folderBox->setText(folder);
+    });
+}
 
-    // Pointer feedback: these places set the window pointer when the mouse moves over them.
-    for (QWidget *watched : QList<QWidget *>{this, m_pushButton2, m_pushButton3, m_pushButton4, m_pushButton5,
-                                             m_pushButton7, m_pushButton8, m_frame1, m_frame2, m_frame3,
-                                             m_option1, m_option2}) {
+void Form1::showSaveOptions()
+{
+    // A hand-edited store may choose neither option, which an exclusive group cannot show.
+    m_ui->saveOptions->setExclusive(false);
+    m_ui->Option1->setChecked(m_choices->saveIntoFolder());
+    m_ui->Option2->setChecked(m_choices->saveBeside());
+    m_ui->saveOptions->setExclusive(true);
+    m_ui->Frame2->setEnabled(m_choices->saveIntoFolder());
+}
+
+// Pointer feedback: these places set the window pointer when the mouse moves over them.
+void Form1::watchPointerMoves()
+{
+    const QList<QWidget *> watchedPlaces = {
+        this,           m_ui->PushButton2, m_ui->PushButton3, m_ui->PushButton4, m_ui->PushButton5, m_ui->PushButton7,
+        m_ui->PushButton8, m_ui->Frame1,   m_ui->Frame2,      m_ui->Frame3,      m_ui->Option1,     m_ui->Option2};
+    for (QWidget *watched : watchedPlaces) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
         // A move over a button must not reach the window background behind it as well.
         if (watched != this)
             watched->setAttribute(Qt::WA_NoMousePropagation);
     }
-
-    connect(m_pushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(m_pushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
-    connect(m_pushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
-    connect(m_pushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
-    connect(m_pushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
-    connect(m_pushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
-    connect(m_option1, &QRadioButton::clicked, this, &Form1::Option_Click);
-    connect(m_option2, &QRadioButton::clicked, this, &Form1::Option_Click);
-    connect(m_text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
-    connect(m_combo1, qOverload<int>(&QComboBox::currentIndexChanged), this, &Form1::Combo1_Click);
+    connect(m_ui->ListView1, &FileListView::mouseMovedOver, this, [this] { hoverFeedback(DefaultPointer); });
 }
 
 void Form1::Form_Load()
@@ -245,45 +207,12 @@ void Form1::Form_Load()
     // The second try covers a first recording that found no sample file.
     guard.run(Step::RecordSamples, &SampleFiles::recordUnlessRecorded);
     guard.run(Step::RecordSamplesAgain, &SampleFiles::recordUnlessRecorded);
-    m_listView->fileModel()->setHeaderText(QStringLiteral("Image File(s)"));
-    m_listView->header()->resizeSection(0, qRound(7000 / 15.0));
-    {
-        const QSignalBlocker blocker(m_text1);
-        m_text1->setText(Settings::ReadSetting(QLatin1String(Settings::Key::OutputFolder),
-                                               Settings::Default::outputFolder()));
-    }
-    Text1_Change(); // the restore stores the text again, as a change by the user would
-    // The option buttons may be restored with none selected.
-    m_saveOptions->setExclusive(false);
-    guard.run(Step::RestoreSaveIntoFolder, [&] {
-        m_option1->setChecked(Settings::toTruth(Settings::ReadSetting(QLatin1String(Settings::Key::Option1),
-                                                                      QLatin1String(Settings::Default::Option1))));
-    });
-    guard.run(Step::RestoreSaveBeside, [&] {
-        const bool besideOriginals = Settings::toTruth(
-            Settings::ReadSetting(QLatin1String(Settings::Key::Option2), QLatin1String(Settings::Default::Option2)));
-        m_option2->setChecked(besideOriginals);
-        // Selecting one option button clears the other, so a store that says both are
-        // selected shows the second one alone.
-        if (besideOriginals)
-            m_option1->setChecked(false);
-    });
-    m_saveOptions->setExclusive(true);
-    m_frame2->setEnabled(m_option1->isChecked());
-    {
-        // Filling the box selects nothing; the stored index is selected afterwards.
-        const QSignalBlocker blocker(m_combo1);
-        m_combo1->addItems(colourNames());
-        m_combo1->setCurrentIndex(-1);
-    }
-    guard.run(Step::RestoreColour, [&] {
-        const int index = Settings::toColourIndex(
-            Settings::ReadSetting(QLatin1String(Settings::Key::Combo1), QString::number(Settings::Default::Combo1)));
-        if (index == m_combo1->currentIndex())
-            Combo1_Click();
-        else
-            m_combo1->setCurrentIndex(index);
-    });
+    m_files->setHeaderText(QStringLiteral("Image File(s)"));
+    m_ui->ListView1->header()->resizeSection(0, 467); // 7000 twips
+    m_choices->restoreOutputFolder();
+    guard.run(Step::RestoreSaveIntoFolder, [this] { m_choices->restoreSaveIntoFolder(); });
+    guard.run(Step::RestoreSaveBeside, [this] { m_choices->restoreSaveBeside(); });
+    guard.run(Step::RestoreColour, [this] { m_choices->restoreColour(); });
 }
 
 void Form1::showCentred()
@@ -296,7 +225,6 @@ void Form1::showCentred()
     }
     show();
 }
-
 void Form1::applySkin(const QString &skinFile)
 {
     // With a skin, the frames and option buttons take the button-face colour of the window.
@@ -373,12 +301,12 @@ void Form1::PushButton3_Click()
 
 void Form1::PushButton4_Click()
 {
-    m_listView->ClearFileList();
+    m_ui->ListView1->ClearFileList();
 }
 
 void Form1::PushButton5_Click()
 {
-    SampleFiles::load(*m_listView->fileModel(), m_dialogs);
+    SampleFiles::load(*m_files, m_dialogs);
 }
 
 void Form1::PushButton7_Click()
@@ -387,27 +315,10 @@ void Form1::PushButton7_Click()
     if (folder.isEmpty())
         return;
     Settings::WriteSetting(QLatin1String(Settings::Key::LastFolderDot), folder);
-    m_text1->setText(WithTrailingSlash(folder));
+    m_choices->setOutputFolder(WithTrailingSlash(folder));
 }
 
 void Form1::PushButton8_Click()
 {
-    m_run->PushButton8_Click();
-}
-
-void Form1::Option_Click()
-{
-    Settings::WriteSetting(QLatin1String(Settings::Key::Option1), Settings::fromTruth(m_option1->isChecked()));
-    Settings::WriteSetting(QLatin1String(Settings::Key::Option2), Settings::fromTruth(m_option2->isChecked()));
-    m_frame2->setEnabled(m_option1->isChecked());
-}
-
-void Form1::Text1_Change()
-{
-    Settings::WriteSetting(QLatin1String(Settings::Key::OutputFolder), m_text1->text());
-}
-
-void Form1::Combo1_Click()
-{
-    Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), QString::number(m_combo1->currentIndex()));
+    m_run->start();
 }

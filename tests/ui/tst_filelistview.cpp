@@ -1,3 +1,4 @@
+#include "core/busystate.h"
 #include "ui/form1.h"
 #include "services/filelist/filelistmodel.h"
 #include "ui/filelistview.h"
@@ -165,7 +166,7 @@ void TestFileListView::removal()
     mouse(list, QEvent::MouseButtonRelease, centreOf(list, 2));
     QCOMPARE(selectedPosition(list), 2);
     if (busy)
-        window.form.setMousePointer(Form1::BusyPointer);
+        window.form.busyState().begin();
 
     if (action == "delete")
         key(list, Qt::Key_Delete);
@@ -205,10 +206,10 @@ void TestFileListView::clearList()
     Sandbox sandbox;
     Window window({"/a.png", "/b.png"});
     auto *clear = window.form.findChild<QPushButton *>(QStringLiteral("PushButton4"));
-    window.form.setMousePointer(Form1::BusyPointer);
+    window.form.busyState().begin();
     clear->click();
     QCOMPARE(window.list->count(), 2);
-    window.form.setMousePointer(Form1::DefaultPointer);
+    window.form.busyState().end();
     clear->click();
     QCOMPARE(window.list->count(), 0);
     clear->click();

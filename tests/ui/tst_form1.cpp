@@ -1,4 +1,5 @@
 #include "core/appinfo.h"
+#include "core/busystate.h"
 #include "ui/form1.h"
 #include "ui/progressbar.h"
 #include "core/settings.h"
@@ -345,12 +346,12 @@ void TestForm1::pointerFeedback()
         }
 
         // While busy nothing changes the pointer.
-        form.setMousePointer(Form1::BusyPointer);
+        form.busyState().begin();
         QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
         moveOver(control<QPushButton>(form, "PushButton2"));
         moveOver(&form);
         QCOMPARE(form.mousePointer(), 11);
-        form.setMousePointer(Form1::DefaultPointer);
+        form.busyState().end();
         moveOver(control<QPushButton>(form, "PushButton2"));
         moveOver(&form);
         QCOMPARE(form.mousePointer(), 0);
