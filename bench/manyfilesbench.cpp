@@ -16,19 +16,14 @@
 // FILE holds one path per line; K converters run at once (default: as the program decides).
 // The colour is White. Exit status 0 when the run ended with "Done." alone.
 
-#include "benchdialogs.h"
-#include "ui/form1.h"
+#include "runbench.h"
 #include "services/conversion/conversionrun.h"
 #include "ui/filelistview.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QStringList>
 #include <QTimer>
 #include <cstdio>
 
@@ -69,41 +64,13 @@ qint64 threadCpuNanoseconds()
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    RunBench::preferOffscreen();
     QApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    int jobs = 0;
-    QString into;
-    QString list;
-    for (int i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments.at(i) == QLatin1String("--jobs"))
-            jobs = arguments.at(i + 1).toInt();
-        else if (arguments.at(i) == QLatin1String("--into"))
-            into = arguments.at(i + 1);
-        else if (arguments.at(i) == QLatin1String("--list"))
-            list = arguments.at(i + 1);
-    }
-    QFile listFile(list);
-    if (into.isEmpty() || !listFile.open(QIODevice::ReadOnly)) {
-        std::fputs("usage: manyfilesbench --into FOLDER --list FILE [--jobs K]\n", stderr);
+    RunBench bench;
+    if (!bench.setUp("manyfilesbench --into FOLDER --list FILE [--jobs K]", RunBench::Window::Shown))
         return 2;
-    }
-    const QStringList files = QString::fromUtf8(listFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-
-    BenchDialogs dialogs;
-    Form1 form(dialogs);
-    form.Form_Load();
-    form.show();
-    form.findChild<QRadioButton *>(QStringLiteral("Option1"))->click();
-    form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(into);
-    auto *colours = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
-    colours->setCurrentIndex(colours->findText(QStringLiteral("White")));
-    form.listView()->AddFilesToList(files);
+    Form1 &form = bench.form;
     ConversionRun *run = form.conversionRun();
-    if (jobs > 0)
-        run->setParallelJobs(jobs);
-    dialogs.messages.clear();
 
     // Every handled event of the ticker is a moment the window answered.
     QElapsedTimer clock;
@@ -138,7 +105,7 @@ int main(int argc, char *argv[])
         boxAt = lastTick;
         measuring = false;
     };
-    dialogs.onMessage = [&](const QString &) { boxOpened(); };
+    bench.dialogs.onMessage = [&](const ScriptedDialogs::Call &) { boxOpened(); };
 
     int status = 1;
     double before = 0;
@@ -159,10 +126,7 @@ int main(int argc, char *argv[])
         std::printf("peak_rss_mb %.1f\n", peakMegabytes());
         std::printf("rss_after_run_mb %.1f\n", residentMegabytes());
         std::fflush(stdout);
-        const bool done = dialogs.messages == QStringList{QStringLiteral("Done.")};
-        if (!done)
-            std::fprintf(stderr, "%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n')).left(2000)));
-        status = done ? 0 : 1;
+        status = bench.endedDone() ? 0 : 1;
         app.quit();
     };
     QObject::connect(run, &ConversionRun::finished, &app, report);

@@ -7,7 +7,7 @@
 //   peak_rss_mb   the program's peak memory with all those entries shown
 // and the time of the list operations on the filled list: scrolling to the end, removing an
 // entry, dragging one over another and clearing.
-#include "benchdialogs.h"
+#include "support/scripteddialogs.h"
 #include "ui/form1.h"
 #include "ui/filelistview.h"
 
@@ -52,10 +52,12 @@ int main(int argc, char *argv[])
         return 2;
     }
     // Answers the two questions of the command; everything else is declined.
-    BenchDialogs dialogs;
-    dialogs.textAnswer = QStringLiteral("*");
-    dialogs.folderAnswer = QString::fromLocal8Bit(argv[1]);
-    dialogs.onMessage = [](const QString &text) { std::fprintf(stderr, "message: %s\n", qPrintable(text)); };
+    ScriptedDialogs dialogs;
+    dialogs.textAnswers << QStringLiteral("*");
+    dialogs.folderAnswers << QString::fromLocal8Bit(argv[1]);
+    dialogs.onMessage = [](const ScriptedDialogs::Call &box) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(box.text));
+    };
     Form1 form(dialogs);
     form.Form_Load();
     form.show();

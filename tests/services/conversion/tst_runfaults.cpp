@@ -172,7 +172,7 @@ void TestRunFaults::privateFolderCannotBeMade()
              qPrintable(report.text));
     QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
     QCOMPARE(entries(sandbox.path()).contains(QLatin1String("unusable")), temporaryFolder != QLatin1String("missing"));
-    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
     QCOMPARE(window.progress().value(), 0.0);
     QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
     ConversionRun *run = window.form.conversionRun();

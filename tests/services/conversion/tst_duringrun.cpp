@@ -1,0 +1,288 @@
+#include "conversiontestkit.h"
+
+#include "core/steperror.h"
+#include "services/conversion/conversionrun.h"
+#include "ui/filelistview.h"
+#include "ui/progressbar.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+
+using namespace ConversionTestKit;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+// While a run converts: what the bar shows, the run flag and the busy state, the list and
+// the other commands, and closing the window.
+class TestDuringRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void progressWithSlowConverter_data();
+    void progressWithSlowConverter();
+    void runFlagAndBusyPointer();
+    void closingMidRun();
+    void entriesAddedDuringRunWait();
+    void commandDuringRunKeepsItBusy();
+};
+
+void TestDuringRun::initTestCase()
+{
+    if (realConverter().isEmpty())
+        QSKIP("ImageMagick's converter is not installed (package imagemagick)");
+}
+
+// A stand-in converter that takes long on one file: the bar shares out the files as they
+// start, shows the note from pass 50 on, creeps by the formulas, and is reset at the end.
+void TestDuringRun::progressWithSlowConverter_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("slow");
+    QTest::addColumn<QList<double>>("creep"); // at passes 50, 200 and 350
+
+    QTest::newRow("1 file") << 1 << 1 << QList<double>{100, 110, 120};
+    QTest::newRow("3 files, second slow") << 3 << 2 << QList<double>{67, 70, 73};
+    QTest::newRow("20 files, first slow") << 20 << 1 << QList<double>{5, 5, 5};
+}
+
+void TestDuringRun::progressWithSlowConverter()
+{
+    QFETCH(int, files);
+    QFETCH(int, slow);
+    QFETCH(QList<double>, creep);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString flag = sandbox.path(QStringLiteral("flag"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in *slow*) while [ ! -e '" + QFile::encodeName(flag)
+                                          + "' ]; do sleep 0.005; done ;; esac\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QStringList listed;
+    for (int i = 1; i <= files; ++i) {
+        const QString name = i == slow ? QStringLiteral("slow.png") : QStringLiteral("f%1.png").arg(i);
+        listed.append(in + QLatin1Char('/') + name);
+        writeBytes(listed.last(), "image");
+    }
+    window.addFiles(listed);
+    window.saveBesideOriginals();
+    ConversionRun *run = window.form.conversionRun();
+    run->setPassInterval(1);
+    ProgressBar *bar = window.form.progressBar();
+
+    QList<QPair<QString, double>> atStart;
+    connect(run, &ConversionRun::fileStarted, this, [&] { atStart.append({bar->text(), bar->model().value()}); });
+    QMap<int, QPair<QString, double>> slowPasses;
+    connect(run, &ConversionRun::waitingShown, this, [&](int passes) {
+        if (!bar->text().startsWith(QLatin1String("Processing: slow.png")))
+            return;
+        slowPasses.insert(passes, {bar->text(), bar->model().value()});
+        QVERIFY(bar->value() <= 100);
+        if (passes == 360)
+            writeBytes(flag, "go");
+    });
+
+    window.start();
+
+    QCOMPARE(atStart.size(), files);
+    for (int i = 1; i <= files; ++i) {
+        QCOMPARE(atStart.at(i - 1).first, QLatin1String("Processing: ") + QFileInfo(listed.at(i - 1)).fileName());
+        QCOMPARE(atStart.at(i - 1).second, double(i) / files * 100.0);
+    }
+    QCOMPARE(slowPasses.value(49).first, QStringLiteral("Processing: slow.png"));
+    QCOMPARE(slowPasses.value(50).first, QStringLiteral("Processing: slow.png, Please wait.. 0"));
+    QCOMPARE(slowPasses.value(360).first, QStringLiteral("Processing: slow.png, Please wait.. 310"));
+    QCOMPARE(slowPasses.value(50).second, creep.at(0));
+    QCOMPARE(slowPasses.value(200).second, creep.at(1));
+    QCOMPARE(slowPasses.value(350).second, creep.at(2));
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(bar->model().value(), 0.0);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
+}
+
+// During a run: the flag is set, the busy pointer shows, a second click and clearing the list
+// do nothing. The flag stays until "Done." is closed; afterwards a click starts a new run.
+void TestDuringRun::runFlagAndBusyPointer()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
+    QVERIFY(drawImage(in + QLatin1String("/b.png"), QStringLiteral("white")));
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    window.saveBesideOriginals();
+    ConversionRun *run = window.form.conversionRun();
+
+    int started = 0;
+    connect(run, &ConversionRun::fileStarted, this, [&](int position) {
+        ++started;
+        QVERIFY(run->isRunning());
+        QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
+        QVERIFY(window.form.isBusy());
+        if (position == 1) {
+            window.form.startConversion(); // ignored
+            window.form.clearList(); // the list refuses clearing while busy
+            QCOMPARE(window.form.listView()->count(), 2);
+        }
+    });
+    bool runningDuringDone = false;
+    int pointerDuringDone = -1;
+    window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) {
+        runningDuringDone = run->isRunning();
+        pointerDuringDone = window.form.mousePointer();
+    };
+
+    window.start();
+    QCOMPARE(started, 2);
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QVERIFY(runningDuringDone);
+    QCOMPARE(pointerDuringDone, int(Form1::Pointer::Default));
+    QVERIFY(!run->isRunning());
+
+    window.dialogs.onMessage = nullptr;
+    window.start();
+    QCOMPARE(started, 4);
+    QCOMPARE(window.messages().size(), 2);
+}
+
+// Closing the window while a converter works: the converter is killed, its half-written
+// temporary file and the policy folder go, older outputs stay, and no "Done." follows.
+void TestDuringRun::closingMidRun()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
+                                          + "'/$$\nexec sleep 60\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    writeBytes(in + QLatin1String("/a.png"), "image a");
+    writeBytes(in + QLatin1String("/b.png"), "image b");
+    writeBytes(in + QLatin1String("/a_tr.png"), "older output");
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    window.saveBesideOriginals();
+    window.form.show();
+    ConversionRun *run = window.form.conversionRun();
+
+    QFileSystemWatcher watcher({markers});
+    QString policyFolder;
+    QStringList temporary;
+    int closes = 0;
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [&] {
+        if (entries(markers).isEmpty() || closes++ > 0)
+            return;
+        policyFolder = run->policyFolder();
+        temporary = run->temporaryFiles();
+        window.form.close();
+    });
+    QSignalSpy started(run, &ConversionRun::fileStarted);
+
+    window.start();
+
+    QCOMPARE(closes, 1);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(temporary.size(), 1);
+    QVERIFY(!policyFolder.isEmpty());
+    QVERIFY(!QFileInfo::exists(policyFolder));
+    QVERIFY(!QFileInfo::exists(temporary.first()));
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png"}));
+    QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+    QVERIFY(window.messages().isEmpty());
+    QVERIFY(!run->isRunning());
+    const QStringList pids = entries(markers);
+    QCOMPARE(pids.size(), 1);
+    QVERIFY(processGone(pids.first().toLongLong()));
+}
+
+// Entries added while the run works are not converted in that run, and the bar's share then
+// counts them, so it no longer reaches 100.
+void TestDuringRun::entriesAddedDuringRunWait()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    StandInConverter standIn(sandbox, "#!/bin/sh\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        writeBytes(in + QLatin1Char('/') + QLatin1String(name), name);
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    window.saveBesideOriginals();
+    ConversionRun *run = window.form.conversionRun();
+    QList<double> values;
+    connect(run, &ConversionRun::fileStarted, this, [&](int position) {
+        values.append(window.progress().value());
+        if (position == 1)
+            window.addFiles({in + QLatin1String("/c.png")});
+    });
+
+    window.start();
+
+    QCOMPARE(values, QList<double>({50.0, 2.0 / 3.0 * 100.0}));
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png"}));
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+}
+
+// "Add All File(s) In Folder" used in the middle of a run ends before the run does: the window
+// stays busy, so the entries the run still has to read can be neither removed nor cleared.
+void TestDuringRun::commandDuringRunKeepsItBusy()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    StandInConverter standIn(sandbox, "#!/bin/sh\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString more = sandbox.makeFolder(QStringLiteral("more"));
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        writeBytes(in + QLatin1Char('/') + QLatin1String(name), name);
+    writeBytes(more + QLatin1String("/d.png"), "d");
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}));
+    window.saveBesideOriginals();
+    FileListView *list = window.form.listView();
+    connect(window.form.conversionRun(), &ConversionRun::fileStarted, this, [&](int position) {
+        if (position != 1)
+            return;
+        window.dialogs.textAnswers << QStringLiteral("png");
+        window.dialogs.folderAnswers << more;
+        window.form.addFolder();
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
+        QVERIFY(window.form.isBusy());
+        window.form.clearList();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->count(), 4);
+    });
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png", "c_tr.png"}));
+    QCOMPARE(entries(more), QStringList{"d.png"}); // added during the run: not part of it
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    QVERIFY(!window.form.isBusy());
+    // An entry that is not there is a reported failure, never a read past the list.
+    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(5));
+    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(0));
+}
+
+QTEST_MAIN(TestDuringRun)
+#include "tst_duringrun.moc"
