@@ -72,19 +72,19 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
 
     // A long command shows the busy pointer until the last one has ended.
     connect(m_busy, &BusyState::changed, this,
-            [this](bool busy) { setMousePointer(busy ? BusyPointer : DefaultPointer); });
+            [this](bool busy) { setMousePointer(busy ? Pointer::Busy : Pointer::Default); });
     m_treeAdder = std::make_unique<FolderTreeAdder>(*m_files);
     m_addFiles = std::make_unique<AddFilesCommand>(*m_files, m_dialogs, *m_treeAdder);
     m_addFolder = std::make_unique<AddFolderCommand>(m_dialogs, *m_busy, *m_treeAdder);
     m_run = std::make_unique<ConversionRun>(*m_files, *m_choices, *m_busy, *m_progress, m_dialogs);
     connect(m_ui->ListView1, &FileListView::pathsDropped, this,
             [this](const QStringList &paths) { m_addFiles->addDropped(paths); });
-    connect(m_ui->PushButton2, &QPushButton::clicked, this, &Form1::PushButton2_Click);
-    connect(m_ui->PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
-    connect(m_ui->PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
-    connect(m_ui->PushButton5, &QPushButton::clicked, this, &Form1::PushButton5_Click);
-    connect(m_ui->PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
-    connect(m_ui->PushButton8, &QPushButton::clicked, this, &Form1::PushButton8_Click);
+    connect(m_ui->PushButton2, &QPushButton::clicked, this, &Form1::addImageFiles);
+    connect(m_ui->PushButton3, &QPushButton::clicked, this, &Form1::addFolder);
+    connect(m_ui->PushButton4, &QPushButton::clicked, this, &Form1::clearList);
+    connect(m_ui->PushButton5, &QPushButton::clicked, this, &Form1::loadSamples);
+    connect(m_ui->PushButton7, &QPushButton::clicked, this, &Form1::browseOutputFolder);
+    connect(m_ui->PushButton8, &QPushButton::clicked, this, &Form1::startConversion);
 
     Settings::setWriteFailureHandler([this](const QString &file, const QString &reason) {
         m_dialogs.showMessage(AppInfo::applicationTitle(),
@@ -103,26 +103,6 @@ Form1::~Form1()
 FileListView *Form1::listView() const
 {
     return m_ui->ListView1;
-}
-
-QComboBox *Form1::combo1() const
-{
-    return m_ui->Combo1;
-}
-
-QLineEdit *Form1::text1() const
-{
-    return m_ui->Text1;
-}
-
-QRadioButton *Form1::option1() const
-{
-    return m_ui->Option1;
-}
-
-QRadioButton *Form1::option2() const
-{
-    return m_ui->Option2;
 }
 
 ProgressBar *Form1::progressBar() const
@@ -178,7 +158,7 @@ void Form1::watchPointerMoves()
         if (watched != this)
             watched->setAttribute(Qt::WA_NoMousePropagation);
     }
-    connect(m_ui->ListView1, &FileListView::mouseMovedOver, this, [this] { hoverFeedback(DefaultPointer); });
+    connect(m_ui->ListView1, &FileListView::mouseMovedOver, this, [this] { hoverFeedback(Pointer::Default); });
 }
 
 void Form1::Form_Load()
@@ -241,20 +221,20 @@ void Form1::applySkin(const QString &skinFile)
     setStyleSheet(QString::fromUtf8(file.readAll()));
 }
 
-void Form1::setMousePointer(int kind)
+void Form1::setMousePointer(Pointer kind)
 {
     m_pointer = kind;
     switch (kind) {
-    case BusyPointer:
+    case Pointer::Busy:
         setCursor(Qt::WaitCursor);
         break;
-    case HandPointer:
+    case Pointer::Hand:
         if (m_handLoaded)
             setCursor(m_handCursor);
         else
             setCursor(Qt::ArrowCursor);
         break;
-    default:
+    case Pointer::Default:
         setCursor(Qt::ArrowCursor);
         break;
     }
@@ -262,10 +242,11 @@ void Form1::setMousePointer(int kind)
 
 bool Form1::isBusy() const
 {
-    return m_busy->isBusy() || m_pointer == BusyPointer;
+    return m_busy->isBusy();
 }
 
-void Form1::hoverFeedback(int kind)
+// While busy the busy pointer stays, whatever the mouse passes over.
+void Form1::hoverFeedback(Pointer kind)
 {
     if (isBusy() || m_pointer == kind)
         return;
@@ -276,7 +257,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove) {
         const bool button = qobject_cast<QPushButton *>(watched) != nullptr;
-        hoverFeedback(button ? HandPointer : DefaultPointer);
+        hoverFeedback(button ? Pointer::Hand : Pointer::Default);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -289,27 +270,27 @@ void Form1::closeEvent(QCloseEvent *event)
     emit windowClosed();
 }
 
-void Form1::PushButton2_Click()
+void Form1::addImageFiles()
 {
     m_addFiles->chooseAndAdd();
 }
 
-void Form1::PushButton3_Click()
+void Form1::addFolder()
 {
     m_addFolder->chooseAndAdd();
 }
 
-void Form1::PushButton4_Click()
+void Form1::clearList()
 {
     m_ui->ListView1->ClearFileList();
 }
 
-void Form1::PushButton5_Click()
+void Form1::loadSamples()
 {
     SampleFiles::load(*m_files, m_dialogs);
 }
 
-void Form1::PushButton7_Click()
+void Form1::browseOutputFolder()
 {
     const QString folder = pickFolder(m_dialogs, QStringLiteral("Save images to this folder"), QString());
     if (folder.isEmpty())
@@ -318,7 +299,7 @@ void Form1::PushButton7_Click()
     m_choices->setOutputFolder(WithTrailingSlash(folder));
 }
 
-void Form1::PushButton8_Click()
+void Form1::startConversion()
 {
     m_run->start();
 }

@@ -14,9 +14,6 @@ class FileListModel;
 class FileListView;
 class FolderTreeAdder;
 class ProgressBar;
-class QComboBox;
-class QLineEdit;
-class QRadioButton;
 class RunProgress;
 class UserChoices;
 
@@ -33,8 +30,8 @@ class Form1 : public QWidget
     Q_OBJECT
 
 public:
-    // Window pointer kinds.
-    enum Pointer { DefaultPointer = 0, BusyPointer = 11, HandPointer = 99 };
+    // How the window's pointer looks; mousePointer() gives the kind's number.
+    enum class Pointer { Default = 0, Busy = 11, Hand = 99 };
 
     explicit Form1(Dialogs &dialogs, QWidget *parent = nullptr);
     ~Form1() override;
@@ -44,15 +41,14 @@ public:
     // Shows the window centred on the screen.
     void showCentred();
 
-    int mousePointer() const { return m_pointer; }
-    void setMousePointer(int kind);
-    // While busy, the list refuses removing and clearing entries.
+    int mousePointer() const { return static_cast<int>(m_pointer); }
+    void setMousePointer(Pointer kind);
+    // Whether a long command is under way (see BusyState).
     bool isBusy() const;
 
     // The models the window shows.
     BusyState &busyState() const { return *m_busy; }
     UserChoices &choices() const { return *m_choices; }
-    FileListModel &files() const { return *m_files; }
     bool handCursorLoaded() const { return m_handLoaded; }
 
     // The draw of 1 to 100 made at start-up; the home page opens on a 7.
@@ -60,20 +56,16 @@ public:
 
     Dialogs &dialogs() const { return m_dialogs; }
     FileListView *listView() const;
-    QComboBox *combo1() const;
-    QLineEdit *text1() const;
-    QRadioButton *option1() const;
-    QRadioButton *option2() const;
     ProgressBar *progressBar() const;
     ConversionRun *conversionRun() const { return m_run.get(); }
 
     // What the buttons do.
-    void PushButton2_Click();
-    void PushButton3_Click();
-    void PushButton4_Click();
-    void PushButton5_Click();
-    void PushButton7_Click();
-    void PushButton8_Click();
+    void addImageFiles();
+    void addFolder();
+    void clearList();
+    void loadSamples();
+    void browseOutputFolder();
+    void startConversion();
 
 signals:
     // The user closed the window; the work in progress has been abandoned.
@@ -88,11 +80,11 @@ private:
     void showSaveOptions();
     void watchPointerMoves();
     void applySkin(const QString &skinFile);
-    void hoverFeedback(int kind);
+    void hoverFeedback(Pointer kind);
 
     std::unique_ptr<Ui::Form1> m_ui;
     Dialogs &m_dialogs;
-    int m_pointer = DefaultPointer;
+    Pointer m_pointer = Pointer::Default;
     BusyState *m_busy;
     UserChoices *m_choices;
     FileListModel *m_files;

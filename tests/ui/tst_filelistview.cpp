@@ -1,27 +1,16 @@
 #include "core/busystate.h"
-#include "ui/form1.h"
 #include "services/filelist/filelistmodel.h"
 #include "ui/filelistview.h"
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
-#include "support/scripteddialogs.h"
 
 #include <QFile>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QtTest>
 
 using namespace TestHelpers;
 
 namespace {
-
-FileListView *listOf(Form1 &form)
-{
-    auto *list = form.findChild<FileListView *>(QStringLiteral("ListView1"));
-    if (!list)
-        qFatal("no ListView1");
-    return list;
-}
 
 void mouse(FileListView *list, QEvent::Type type, const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
 {
@@ -66,24 +55,24 @@ int selectedPosition(const FileListView *list)
     return selected.size() == 1 ? selected.first().row() + 1 : 0;
 }
 
-// The window, loaded and shown, with a list of the given entries.
+// The list view alone, at its size in the window, shown, on a list of the given entries.
 struct Window
 {
     explicit Window(const QStringList &entries)
-        : form(dialogs)
     {
-        form.Form_Load();
-        form.show();
-        if (!QTest::qWaitForWindowExposed(&form))
-            qFatal("window not shown");
-        list = listOf(form);
-        for (const QString &entry : entries)
-            list->AddFileToList(entry);
+        view.setFileModel(&files);
+        view.setBusyState(&busy);
+        view.resize(520, 169);
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view))
+            qFatal("list view not shown");
+        files.append(entries);
     }
 
-    ScriptedDialogs dialogs;
-    Form1 form;
-    FileListView *list = nullptr;
+    FileListModel files;
+    BusyState busy;
+    FileListView view;
+    FileListView *list = &view;
 };
 
 QStringList numbered(int count)
@@ -105,7 +94,7 @@ private slots:
     void removal_data();
     void removal();
     void removalOnEmptyList();
-    void clearList();
+    void clearing();
     void exchange_data();
     void exchange();
     void autoScroll_data();
@@ -166,7 +155,7 @@ void TestFileListView::removal()
     mouse(list, QEvent::MouseButtonRelease, centreOf(list, 2));
     QCOMPARE(selectedPosition(list), 2);
     if (busy)
-        window.form.busyState().begin();
+        window.busy.begin();
 
     if (action == "delete")
         key(list, Qt::Key_Delete);
@@ -182,7 +171,6 @@ void TestFileListView::removal()
         doubleClick(list, emptySpace(list));
 
     QCOMPARE(texts(list), expected);
-    QVERIFY(window.dialogs.calls.isEmpty());
 }
 
 void TestFileListView::removalOnEmptyList()
@@ -198,23 +186,20 @@ void TestFileListView::removalOnEmptyList()
     window.list->AddFileToList(QStringLiteral("/a.png"));
     key(window.list, Qt::Key_Delete);
     QCOMPARE(window.list->count(), 1);
-    QVERIFY(window.dialogs.calls.isEmpty());
 }
 
-void TestFileListView::clearList()
+void TestFileListView::clearing()
 {
     Sandbox sandbox;
     Window window({"/a.png", "/b.png"});
-    auto *clear = window.form.findChild<QPushButton *>(QStringLiteral("PushButton4"));
-    window.form.busyState().begin();
-    clear->click();
+    window.busy.begin();
+    window.list->ClearFileList();
     QCOMPARE(window.list->count(), 2);
-    window.form.busyState().end();
-    clear->click();
+    window.busy.end();
+    window.list->ClearFileList();
     QCOMPARE(window.list->count(), 0);
-    clear->click();
+    window.list->ClearFileList();
     QCOMPARE(window.list->count(), 0);
-    QVERIFY(window.dialogs.calls.isEmpty());
 }
 
 void TestFileListView::exchange_data()

@@ -3,6 +3,7 @@
 #include "ui/form1.h"
 #include "ui/progressbar.h"
 #include "core/settings.h"
+#include "services/filelist/filelistmodel.h"
 #include "ui/filelistview.h"
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
@@ -47,6 +48,7 @@ private slots:
     void badStoredValuesAreReported_data();
     void badStoredValuesAreReported();
     void pointerFeedback();
+    void clearListButton();
     void skin();
     void unreadableSkin();
     void homePage();
@@ -356,6 +358,27 @@ void TestForm1::pointerFeedback()
         moveOver(&form);
         QCOMPARE(form.mousePointer(), 0);
     }
+}
+
+// "Clear List" empties the list, unless a long command keeps the program busy.
+void TestForm1::clearListButton()
+{
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    auto *list = control<FileListView>(form, "ListView1");
+    list->fileModel()->append(QStringList{"/a.png", "/b.png"});
+    auto *clear = control<QPushButton>(form, "PushButton4");
+    form.busyState().begin();
+    clear->click();
+    QCOMPARE(list->count(), 2);
+    form.busyState().end();
+    clear->click();
+    QCOMPARE(list->count(), 0);
+    clear->click();
+    QCOMPARE(list->count(), 0);
+    QVERIFY(dialogs.calls.isEmpty());
 }
 
 void TestForm1::skin()

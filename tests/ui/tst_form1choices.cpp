@@ -13,13 +13,9 @@
 
 using namespace TestHelpers;
 
-namespace {
-
-} // namespace
-
-// The colour box, the two save options, the output-folder box and its "..." button: every
-// change is stored at once.
-class TestDestination : public QObject
+// The window's choices: the colour box, the two save options, the output-folder box and its
+// "..." button. Every change is stored at once.
+class TestForm1Choices : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +27,7 @@ private slots:
     void browse();
 };
 
-void TestDestination::saveOptions()
+void TestForm1Choices::saveOptions()
 {
     Sandbox sandbox;
     ScriptedDialogs dialogs;
@@ -60,7 +56,7 @@ void TestDestination::saveOptions()
     QVERIFY(dialogs.calls.isEmpty());
 }
 
-void TestDestination::outputFolderIsStoredAtEveryKeystroke()
+void TestForm1Choices::outputFolderIsStoredAtEveryKeystroke()
 {
     Sandbox sandbox;
     ScriptedDialogs dialogs;
@@ -78,7 +74,7 @@ void TestDestination::outputFolderIsStoredAtEveryKeystroke()
     QCOMPARE(stored(Settings::Key::OutputFolder), typed.chopped(1));
 }
 
-void TestDestination::colourIndexIsStored()
+void TestForm1Choices::colourIndexIsStored()
 {
     Sandbox sandbox;
     ScriptedDialogs dialogs;
@@ -93,7 +89,7 @@ void TestDestination::colourIndexIsStored()
     QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("8"));
 }
 
-void TestDestination::browse_data()
+void TestForm1Choices::browse_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("text");
@@ -103,7 +99,7 @@ void TestDestination::browse_data()
     QTest::newRow("cancel changes nothing") << "" << "/before/";
 }
 
-void TestDestination::browse()
+void TestForm1Choices::browse()
 {
     QFETCH(QString, answer);
     QFETCH(QString, text);
@@ -126,5 +122,5 @@ void TestDestination::browse()
     QVERIFY(dialogs.messages().isEmpty());
 }
 
-QTEST_MAIN(TestDestination)
-#include "tst_destination.moc"
+QTEST_MAIN(TestForm1Choices)
+#include "tst_form1choices.moc"

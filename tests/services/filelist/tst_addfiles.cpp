@@ -89,12 +89,12 @@ void TestAddFiles::dialogAddition()
     auto *button = window.form.findChild<QPushButton *>(QStringLiteral("PushButton2"));
     button->click();
     // Adding does not look at the busy pointer, nor does it touch it.
-    window.form.setMousePointer(Form1::BusyPointer);
+    window.form.setMousePointer(Form1::Pointer::Busy);
     button->click();
 
     QCOMPARE(texts(window.list),
              (QStringList{"/pics/a.png", "/pics/b.PNG", "/pics/a.png", "/missing/c.gif", "/one.gif"}));
-    QCOMPARE(window.form.mousePointer(), int(Form1::BusyPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
     const QList<ScriptedDialogs::Call> calls = window.dialogs.callsOf(QStringLiteral("files"));
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.first().title, QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"));
@@ -219,7 +219,7 @@ void TestAddFiles::drop()
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     QCOMPARE(got, want);
-    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
     QVERIFY(window.dialogs.calls.isEmpty());
 }
 

@@ -139,7 +139,7 @@ void TestAddFolder::cancelAtExtension()
     QCOMPARE(stored(Settings::Key::Extension), QStringLiteral("<absent>"));
     QCOMPARE(stored(Settings::Key::LastFolder), QStringLiteral("<absent>"));
     QCOMPARE(window.list->count(), 0);
-    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
     QVERIFY(window.dialogs.messages().isEmpty());
 }
 
@@ -159,7 +159,7 @@ void TestAddFolder::cancelAtPicker()
     QCOMPARE(stored(Settings::Key::Extension), QStringLiteral(" .Gif"));
     QCOMPARE(stored(Settings::Key::LastFolder), QStringLiteral("<absent>"));
     QCOMPARE(window.list->count(), 0);
-    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
     QVERIFY(window.dialogs.messages().isEmpty());
 }
 
@@ -199,8 +199,8 @@ void TestAddFolder::addsTree()
     int pointerDuringWalk = -1;
     QTimer::singleShot(0, &window.form, [&] { pointerDuringWalk = window.form.mousePointer(); });
     window.button->click();
-    QCOMPARE(pointerDuringWalk, int(Form1::BusyPointer));
-    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(pointerDuringWalk, int(Form1::Pointer::Busy));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
 
     QStringList items = texts(window.list);
     QCOMPARE(items.takeFirst(), QStringLiteral("/kept.png"));
@@ -256,7 +256,7 @@ void TestAddFolder::pathLengthLimit()
     QVERIFY(expected.size() >= 10 && expected.size() < chain.paths().size());
     QCOMPARE(texts(window.list), expected);
     QVERIFY(window.dialogs.messages().isEmpty());
-    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
 }
 
 void TestAddFolder::listingFailure_data()
@@ -314,7 +314,7 @@ void TestAddFolder::listingFailure()
     QCOMPARE(window.dialogs.callsOf(QStringLiteral("message")).first().title, QStringLiteral("Application Error"));
     const QStringList expected = dropped ? QStringList{before, after} : QStringList{};
     QCOMPARE(texts(window.list), expected);
-    QCOMPARE(window.form.mousePointer(), int(Form1::DefaultPointer));
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
 }
 
 void TestAddFolder::closingWindowStops()

@@ -172,7 +172,7 @@ void TestShippedSamples::newUserConvertsTheSamples()
     form.Form_Load();
     form.findChild<QPushButton *>(QStringLiteral("PushButton5"))->click();
     QCOMPARE(form.listView()->count(), names.size());
-    QCOMPARE(form.text1()->text(), sandbox.desktopFolder() + QLatin1Char('/'));
+    QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), sandbox.desktopFolder() + QLatin1Char('/'));
 
     QSignalSpy runEnded(form.conversionRun(), &ConversionRun::finished);
     form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
