@@ -1,6 +1,7 @@
 #include "runbench.h"
 
 #include "services/conversion/conversionrun.h"
+#include "services/filelist/filelistmodel.h"
 #include "ui/filelistview.h"
 
 #include <QComboBox>
@@ -59,7 +60,7 @@ void RunBench::prepareWindow(Window window)
     form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(into);
     auto *colours = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
     colours->setCurrentIndex(colours->findText(QStringLiteral("White")));
-    form.listView()->AddFilesToList(files);
+    form.listView()->fileModel()->append(files);
     if (jobs > 0)
         form.conversionRun()->setParallelJobs(jobs);
     dialogs.calls.clear();

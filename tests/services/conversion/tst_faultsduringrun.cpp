@@ -1,4 +1,5 @@
 #include "conversiontestkit.h"
+#include "smallfilesystem.h"
 
 #include "ui/progressbar.h"
 #include "services/conversion/conversionrun.h"
@@ -127,90 +128,6 @@ private:
     QString m_ready;
     QString m_go;
 };
-
-// A small file system on a folder for one test: tmpfs, or an ext2 image on a loop device
-// where tmpfs is refused. It is unmounted when it goes, whatever the test did.
-class SmallFileSystem
-{
-public:
-    static constexpr int Kilobytes = 512;
-    static constexpr int Inodes = 64;
-
-    SmallFileSystem(const QString &folder, const QString &image)
-        : m_folder(QFile::encodeName(folder))
-    {
-        const QByteArray options = "size=" + QByteArray::number(Kilobytes) + "k,nr_inodes=" + QByteArray::number(Inodes);
-        if (::mount("vitrello-test", m_folder.constData(), "tmpfs", 0, options.constData()) == 0) {
-            m_mounted = true;
-            return;
-        }
-        const QString tmpfsRefused = errorText(errno);
-        QProcess mkfs;
-        mkfs.start(QStringLiteral("mkfs.ext2"), {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-m"),
-                                                 QStringLiteral("0"), QStringLiteral("-N"), QString::number(Inodes),
-                                                 image, QString::number(Kilobytes)});
-        QProcess mount;
-        if (mkfs.waitForFinished(30000) && mkfs.exitCode() == 0) {
-            mount.start(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder});
-            m_mounted = mount.waitForFinished(30000) && mount.exitStatus() == QProcess::NormalExit
-                && mount.exitCode() == 0;
-        }
-        if (m_mounted)
-            return;
-        QProcess &failed = mount.program().isEmpty() ? mkfs : mount;
-        QString loopRefused = QString::fromLocal8Bit(failed.readAllStandardError()).trimmed();
-        if (loopRefused.isEmpty())
-            loopRefused = failed.errorString();
-        m_refusal = QStringLiteral("no small file system can be mounted (tmpfs: %1; loop image: %2)")
-                        .arg(tmpfsRefused, loopRefused);
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
-
-    // Why nothing is mounted; empty when the file system is there.
-    QString refusal() const { return m_refusal; }
-
-    bool makeReadOnly() const
-    {
-        return ::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-    QString m_refusal;
-};
-
-// Writes into a file until no byte more fits, then gives the given number of bytes back.
-bool fillData(const QString &path, qint64 keepFree)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray block(1024, 'x');
-    while (file.write(block) == block.size()) {
-    }
-    return file.size() > keepFree && file.resize(file.size() - keepFree);
-}
-
-// Takes every free inode with empty files, then gives the given number back.
-void fillNames(const QString &folder, int keepFree)
-{
-    QStringList made;
-    for (;;) {
-        QFile file(folder + QStringLiteral("/filler-%1").arg(made.size()));
-        if (!file.open(QIODevice::WriteOnly))
-            break;
-        made.append(file.fileName());
-    }
-    for (int i = 0; i < keepFree && !made.isEmpty(); ++i)
-        QFile::remove(made.takeLast());
-}
 
 enum class Fault { OutputReadOnly, OutputMoved, OutputDeleted, InputRemoved, InputBecomesFolder };
 enum class Moment { ItsTurn, ItsConverterRuns };
@@ -373,9 +290,9 @@ void TestFaultsDuringRun::fullFileSystem()
     if (QTest::currentTestFailed())
         return;
     if (inodes)
-        fillNames(f.out, 1);
+        SmallFileSystem::fillNames(f.out, 1);
     else
-        QVERIFY(fillData(f.out + QLatin1String("/filler"), 8 * 1024));
+        QVERIFY(SmallFileSystem::fillData(f.out + QLatin1String("/filler"), 8 * 1024));
     f.snapshot();
 
     f.window.start();
