@@ -74,16 +74,6 @@ void FileListView::AddFileToList(const QString &path)
     m_model->append(path);
 }
 
-void FileListView::AddFilesToList(const QStringList &paths)
-{
-    m_model->append(paths);
-}
-
-bool FileListView::FileListContains(const QString &text) const
-{
-    return m_model->contains(text);
-}
-
 void FileListView::RemoveSelectedFile()
 {
     if (isBusy() || m_model->rowCount() == 0)

@@ -29,10 +29,6 @@ public:
 
     // Appends an item with exactly this text; checks nothing.
     void AddFileToList(const QString &path);
-    // Appends one item per text, in order, in a single step.
-    void AddFilesToList(const QStringList &paths);
-    // True when an item's text equals the given text exactly (case-sensitive).
-    bool FileListContains(const QString &text) const;
     // Removes the selected item unless the program is busy.
     void RemoveSelectedFile();
     // Removes every item unless the program is busy.

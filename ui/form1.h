@@ -48,13 +48,11 @@ public:
 
     // The models the window shows.
     BusyState &busyState() const { return *m_busy; }
-    UserChoices &choices() const { return *m_choices; }
     bool handCursorLoaded() const { return m_handLoaded; }
 
     // The draw of 1 to 100 made at start-up; the home page opens on a 7.
     void setRandomDraw(std::function<int()> draw) { m_randomDraw = std::move(draw); }
 
-    Dialogs &dialogs() const { return m_dialogs; }
     FileListView *listView() const;
     ProgressBar *progressBar() const;
     ConversionRun *conversionRun() const { return m_run.get(); }

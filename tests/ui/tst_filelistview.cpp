@@ -108,16 +108,17 @@ void TestFileListView::addAndContains()
     Sandbox sandbox;
     Window window({});
     FileListView *list = window.list;
+    FileListModel &files = window.files;
     QCOMPARE(list->count(), 0);
-    QVERIFY(!list->FileListContains(QStringLiteral("/a.png")));
+    QVERIFY(!files.contains(QStringLiteral("/a.png")));
     list->AddFileToList(QStringLiteral("/b/Z.png"));
     list->AddFileToList(QStringLiteral("//server/share/a.png"));
     list->AddFileToList(QStringLiteral("/b/Z.png"));
-    list->AddFilesToList({QStringLiteral("/c.gif"), QStringLiteral("relative name")});
+    files.append(QStringList{QStringLiteral("/c.gif"), QStringLiteral("relative name")});
     QCOMPARE(texts(list), (QStringList{"/b/Z.png", "//server/share/a.png", "/b/Z.png", "/c.gif", "relative name"}));
-    QVERIFY(list->FileListContains(QStringLiteral("/b/Z.png")));
-    QVERIFY(!list->FileListContains(QStringLiteral("/b/z.png")));
-    QVERIFY(!list->FileListContains(QStringLiteral("/b//Z.png")));
+    QVERIFY(files.contains(QStringLiteral("/b/Z.png")));
+    QVERIFY(!files.contains(QStringLiteral("/b/z.png")));
+    QVERIFY(!files.contains(QStringLiteral("/b//Z.png")));
     // Nothing is selected by adding, and no item has more than its text.
     QCOMPARE(selectedPosition(list), 0);
     QCOMPARE(list->model()->columnCount(), 1);
