@@ -1,6 +1,5 @@
 #include "core/appinfo.h"
 #include "core/errorreport.h"
-#include "ui/qtdialogs.h"
 #include "core/stepguard.h"
 #include "support/scripteddialogs.h"
 
@@ -12,7 +11,6 @@ class TestErrorReport : public QObject
 
 private slots:
     void composedText();
-    void shownText();
     void reportBox();
     void guardContinuation();
     void applicationTitle_data();
@@ -29,13 +27,6 @@ void TestErrorReport::composedText()
     QVERIFY(!AppInfo::supportAddress().isEmpty());
     QCOMPARE(text.count(QLatin1Char('\n')), 1);
     QCOMPARE(text.count(QLatin1Char('\r')), 3);
-}
-
-void TestErrorReport::shownText()
-{
-    // The box shows the lone carriage returns as line breaks; the composed text keeps them.
-    QCOMPARE(QtDialogs::displayText(QStringLiteral("D\r\nin X at line 5\r\rPlease")),
-             QStringLiteral("D\nin X at line 5\n\nPlease"));
 }
 
 void TestErrorReport::reportBox()

@@ -37,6 +37,8 @@ QStringList withFolder(const QString &folder, const QStringList &names);
 // The names in a folder (hidden ones too), sorted.
 QStringList entries(const QString &folder);
 QByteArray readBytes(const QString &path);
+// Creates or replaces a file with these bytes; the test fails when it cannot.
+void writeBytes(const QString &path, const QByteArray &bytes);
 
 // Sets an environment variable (a null value removes it) and puts the old value back at the
 // end of the scope.

@@ -29,13 +29,6 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 } // namespace
 
 class TestConversionRun : public QObject

@@ -32,13 +32,6 @@ const QStringList kNames = {QStringLiteral("a.png"), QStringLiteral("hold.png"),
 const QString kHeld = QStringLiteral("hold.png");
 const QByteArray kOlderResult = "an older result of hold.png";
 
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
 // The plain files of a folder with their bytes.
 QMap<QString, QByteArray> contents(const QString &folder)
 {

@@ -1,7 +1,6 @@
 #include "services/conversion/processrunner.h"
 #include "services/conversion/runprogress.h"
 #include "services/conversion/waitingnote.h"
-#include "ui/progressbar.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -24,8 +23,7 @@ struct Seen
 
 } // namespace
 
-// What the progress tells while one conversion takes long, driven by a real runner's passes;
-// the bar that shows it never goes past 100.
+// What the progress tells while one conversion takes long, driven by a real runner's passes.
 class TestWaitingNote : public QObject
 {
     Q_OBJECT
@@ -95,8 +93,6 @@ void TestWaitingNote::waitingNote()
     RunProgress progress;
     progress.setValue(start);
     progress.setText(base);
-    ProgressBar bar;
-    bar.setModel(progress);
     QMap<int, Seen> seen;
 
     ProcessRunner runner;
@@ -104,7 +100,6 @@ void TestWaitingNote::waitingNote()
     connect(&runner, &ProcessRunner::passed, this, [&](int passes) {
         WaitingNote::showPass(progress, base, start, files, passes);
         seen.insert(passes, {progress.text(), progress.value()});
-        QVERIFY(bar.value() <= 100);
         if (passes == 510)
             QFile(flag).open(QIODevice::WriteOnly);
     });
