@@ -1,18 +1,11 @@
 #include "conversiontestkit.h"
 
-#include "services/conversion/conversionrun.h"
-#include "support/testhelpers.h"
-#include "ui/filelistview.h"
-#include "ui/progressbar.h"
+#include "core/colourtable.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -158,54 +151,50 @@ StandInConverter::StandInConverter(const Sandbox &sandbox, const QByteArray &scr
 {
 }
 
-RunWindow::RunWindow(const Sandbox &sandbox)
-    : form(dialogs)
-    , m_temp(sandbox.makeFolder(QStringLiteral("tmp")))
+RunModels::RunModels(const Sandbox &sandbox)
+    : m_temp(sandbox.makeFolder(QStringLiteral("tmp")))
     , m_tmpdir("TMPDIR", QFile::encodeName(m_temp))
+    , run(files, choices, busy, m_progress, dialogs)
 {
-    form.Form_Load();
-    form.conversionRun()->setParallelJobs(1);
-    dialogs.calls.clear();
+    choices.restoreOutputFolder();
+    choices.restoreSaveIntoFolder();
+    choices.restoreSaveBeside();
+    choices.restoreColour();
+    run.setParallelJobs(1);
 }
 
-RunWindow::~RunWindow() = default;
+RunModels::~RunModels() = default;
 
-void RunWindow::addFiles(const QStringList &paths)
+void RunModels::addFiles(const QStringList &paths)
 {
-    for (const QString &path : paths)
-        form.listView()->AddFileToList(path);
+    files.append(paths);
 }
 
-void RunWindow::saveBesideOriginals()
+void RunModels::saveBesideOriginals()
 {
-    TestHelpers::control<QRadioButton>(form, "Option2")->click();
+    choices.chooseSaveBeside();
 }
 
-void RunWindow::saveInto(const QString &folder)
+void RunModels::saveInto(const QString &folder)
 {
-    TestHelpers::control<QRadioButton>(form, "Option1")->click();
-    TestHelpers::control<QLineEdit>(form, "Text1")->setText(folder);
+    choices.chooseSaveIntoFolder();
+    choices.setOutputFolder(folder);
 }
 
-void RunWindow::chooseColour(const QString &name)
+void RunModels::chooseColour(const QString &label)
 {
-    QComboBox *colours = TestHelpers::control<QComboBox>(form, "Combo1");
-    colours->setCurrentIndex(colours->findText(name));
+    for (int index = 0; index < ColourTable::Count; ++index)
+        if (ColourTable::label(index) == label)
+            choices.setColourIndex(index);
 }
 
-void RunWindow::start()
+void RunModels::start()
 {
-    ConversionRun *run = form.conversionRun();
-    QSignalSpy finished(run, &ConversionRun::finished);
-    TestHelpers::control<QPushButton>(form, "PushButton8")->click();
+    QSignalSpy finished(&run, &ConversionRun::finished);
+    run.start();
     // A whole run of real conversions may take long on a loaded machine.
-    if (run->isRunning())
+    if (run.isRunning())
         QVERIFY(finished.wait(300000));
-}
-
-RunProgress &RunWindow::progress()
-{
-    return TestHelpers::control<ProgressBar>(form, "ProgressBar1")->model();
 }
 
 QStringList withFolder(const QString &folder, const QStringList &names)

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "core/busystate.h"
+#include "core/userchoices.h"
+#include "services/conversion/conversionrun.h"
 #include "services/conversion/runprogress.h"
+#include "services/filelist/filelistmodel.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
-#include "ui/form1.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
-// What the conversion tests share: images drawn by the real converter, pixel checks, a main
-// window with its run, stand-in converters and environment changes that undo themselves.
+// What the conversion tests share: images drawn by the real converter, pixel checks, a run
+// set up on its models, stand-in converters and environment changes that undo themselves.
 namespace ConversionTestKit {
 
 // The real converter, looked up before any test changes the PATH.
@@ -70,33 +73,41 @@ private:
     ScopedEnv m_path;
 };
 
-// The main window after its start-up, in a sandbox with its own temporary folder, and with
-// one converter at a time unless a test says otherwise.
-class RunWindow
+// A run on the models the window would give it, with the choices restored as at start-up, in
+// a sandbox with its own temporary folder, and with one converter at a time unless a test says
+// otherwise.
+class RunModels
 {
 public:
-    explicit RunWindow(const Sandbox &sandbox);
-    ~RunWindow();
+    explicit RunModels(const Sandbox &sandbox);
+    ~RunModels();
 
     ScriptedDialogs dialogs;
-    Form1 form;
+    FileListModel files;
+    UserChoices choices;
+    BusyState busy;
+
+private:
+    RunProgress m_progress;
+    QString m_temp;
+    ScopedEnv m_tmpdir;
+
+public:
+    ConversionRun run;
 
     void addFiles(const QStringList &paths);
     void saveBesideOriginals();
     void saveInto(const QString &folder);
-    void chooseColour(const QString &name);
-    // Presses "Start Converting" and returns when the run has ended (its "Done." box closed,
-    // or the run abandoned), or at once when it did not start.
+    // Chooses the colour by the label the colour box shows.
+    void chooseColour(const QString &label);
+    // Starts the run and returns when it has ended (its "Done." box closed, or the run
+    // abandoned), or at once when it did not start.
     void start();
-    // What the progress bar shows.
-    RunProgress &progress();
+    // What the progress bar would show.
+    RunProgress &progress() { return m_progress; }
     QStringList messages() const { return dialogs.messages(); }
     // The sandbox's temporary folder (TMPDIR during the test).
     QString tempFolder() const { return m_temp; }
-
-private:
-    QString m_temp;
-    ScopedEnv m_tmpdir;
 };
 
 } // namespace ConversionTestKit

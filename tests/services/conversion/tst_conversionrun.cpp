@@ -2,11 +2,9 @@
 
 #include "core/appinfo.h"
 #include "core/colourtable.h"
-#include "ui/progressbar.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/converterdeployment.h"
 #include "core/steperror.h"
-#include "ui/filelistview.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +68,7 @@ void TestConversionRun::coloursBecomeTransparent()
 {
     QFETCH(QString, colour);
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     QVERIFY(drawImage(in + QLatin1String("/x.png"), colour.toLower()));
     QVERIFY(drawImage(in + QLatin1String("/x.gif"), colour.toLower()));
@@ -85,9 +83,9 @@ void TestConversionRun::coloursBecomeTransparent()
     QCOMPARE(entries(in), QStringList({"x.gif", "x.png", "x_tr.gif", "x_tr.png"}));
     QCOMPARE(transparencyFault(in + QLatin1String("/x.png"), in + QLatin1String("/x_tr.png")), QString());
     QCOMPARE(transparencyFault(in + QLatin1String("/x.gif"), in + QLatin1String("/x_tr.gif")), QString());
-    QCOMPARE(window.form.conversionRun()->convertedFiles().size(), 2);
-    QVERIFY(!window.form.conversionRun()->isRunning());
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    QCOMPARE(window.run.convertedFiles().size(), 2);
+    QVERIFY(!window.run.isRunning());
+    QVERIFY(!window.busy.isBusy());
     QCOMPARE(window.progress().value(), 0.0);
     QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
     QCOMPARE(entries(window.tempFolder()), QStringList());
@@ -98,7 +96,7 @@ void TestConversionRun::coloursBecomeTransparent()
 void TestConversionRun::destinations()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out dir"));
     QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
@@ -132,11 +130,11 @@ void TestConversionRun::destinations()
 
     QVERIFY(QFile::remove(in + QLatin1String("/a_tr.png")));
     QVERIFY(QFile::remove(in + QLatin1String("/b_tr.gif")));
-    window.form.listView()->ClearFileList();
+    window.files.clear();
     window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("a.png")}));
     window.saveBesideOriginals();
     window.start();
-    QCOMPARE(window.form.conversionRun()->convertedFiles().size(), 2);
+    QCOMPARE(window.run.convertedFiles().size(), 2);
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.gif"}));
     QCOMPARE(transparencyFault(in + QLatin1String("/a.png"), in + QLatin1String("/a_tr.png")), QString());
     QCOMPARE(window.messages(), QStringList(4, QStringLiteral("Done.")));
@@ -147,7 +145,7 @@ void TestConversionRun::destinations()
 void TestConversionRun::hostileNames()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out [1] %d png:$(touch pwned) 'q\""));
     const QStringList names = {QStringLiteral("a%d.png"),          QStringLiteral("b[1].png"),
@@ -192,7 +190,7 @@ void TestConversionRun::hostileNames()
 void TestConversionRun::hostileContent()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     writeBytes(in + QLatin1String("/text.png"), "just some words\n");
     writeBytes(in + QLatin1String("/svg.png"),
@@ -212,7 +210,7 @@ void TestConversionRun::hostileContent()
     window.start();
 
     QCOMPARE(entries(in), sorted(names + QStringList{QStringLiteral("ok_tr.png")}));
-    const QList<ConversionBatch::Failure> failed = window.form.conversionRun()->failedFiles();
+    const QList<ConversionBatch::Failure> failed = window.run.failedFiles();
     QCOMPARE(failed.size(), 5);
     QCOMPARE(failed.at(3).reason, QStringLiteral("not a file"));
     QCOMPARE(failed.at(4).reason, QStringLiteral("not a file"));
@@ -264,7 +262,7 @@ void TestConversionRun::policyIsLoaded()
 void TestConversionRun::noConverter()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
     writeBytes(in + QLatin1String("/a_tr.png"), "older output");
@@ -284,10 +282,10 @@ void TestConversionRun::noConverter()
     QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png"}));
     QCOMPARE(entries(window.tempFolder()), QStringList());
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    QVERIFY(!window.busy.isBusy());
     QCOMPARE(window.progress().value(), 0.0);
     QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
-    QVERIFY(!window.form.conversionRun()->isRunning());
+    QVERIFY(!window.run.isRunning());
 }
 
 // A converter that fails after writing half a file, and listed files that are gone: older
@@ -295,7 +293,7 @@ void TestConversionRun::noConverter()
 void TestConversionRun::failuresAreListed()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     StandInConverter failing(sandbox, "#!/bin/sh\nprintf 'half' > \"$6\"\n"
                                       "echo 'convert: simulated failure @ error/x.c' >&2\necho second >&2\nexit 1\n");
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
@@ -319,23 +317,23 @@ void TestConversionRun::failuresAreListed()
     QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
     QCOMPARE(readBytes(in + QLatin1String("/gone_tr.png")), QByteArray("older output of a gone file"));
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "gone_tr.png"}));
-    QCOMPARE(window.form.conversionRun()->failedFiles().size(), 12);
-    QVERIFY(window.form.conversionRun()->convertedFiles().isEmpty());
+    QCOMPARE(window.run.failedFiles().size(), 12);
+    QVERIFY(window.run.convertedFiles().isEmpty());
 }
 
 // The two checks before a run: their own message, nothing prepared, the flag clear again.
 void TestConversionRun::checksBeforeTheRun()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString noFiles = QStringLiteral("No files added.");
     const QString noFolder = QStringLiteral("Folder does not exist. Please select another folder.");
 
-    window.form.setMousePointer(Form1::Pointer::Hand);
+    QSignalSpy busyChanges(&window.busy, &BusyState::changed);
     window.start();
     QCOMPARE(window.messages(), QStringList{noFiles});
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Hand));
-    QVERIFY(!window.form.conversionRun()->isRunning());
+    QCOMPARE(busyChanges.count(), 0);
+    QVERIFY(!window.run.isRunning());
 
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
@@ -389,7 +387,7 @@ void TestConversionRun::listedOriginalsAreNeverReplaced()
     QFETCH(QStringList, failures);
 
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString root = sandbox.makeFolder(QStringLiteral("d"));
     QMap<QString, QByteArray> before;
     const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#654321"), QStringLiteral("#abcdef")};
@@ -430,7 +428,7 @@ void TestConversionRun::listedOriginalsAreNeverReplaced()
 void TestConversionRun::severalFramesIntoOneFrameFormat()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString animation = in + QLatin1String("/anim.gif");
     QProcess draw;

@@ -2,8 +2,6 @@
 
 #include "core/steperror.h"
 #include "services/conversion/conversionrun.h"
-#include "ui/filelistview.h"
-#include "ui/progressbar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,8 +22,8 @@ bool processGone(qint64 pid)
 
 } // namespace
 
-// While a run converts: what the bar shows, the run flag and the busy state, the list and
-// the other commands, and closing the window.
+// While a run converts: what the progress shows, the run flag and the busy state, entries
+// added meanwhile, and abandoning the run.
 class TestDuringRun : public QObject
 {
     Q_OBJECT
@@ -34,10 +32,9 @@ private slots:
     void initTestCase();
     void progressWithSlowConverter_data();
     void progressWithSlowConverter();
-    void runFlagAndBusyPointer();
-    void closingMidRun();
+    void runFlagAndBusyState();
+    void abandonedMidRun();
     void entriesAddedDuringRunWait();
-    void commandDuringRunKeepsItBusy();
 };
 
 void TestDuringRun::initTestCase()
@@ -66,7 +63,7 @@ void TestDuringRun::progressWithSlowConverter()
     QFETCH(QList<double>, creep);
 
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString flag = sandbox.path(QStringLiteral("flag"));
     StandInConverter standIn(sandbox, "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in *slow*) while [ ! -e '" + QFile::encodeName(flag)
                                           + "' ]; do sleep 0.005; done ;; esac\nexec /bin/cp \"$3\" \"$6\"\n");
@@ -79,18 +76,17 @@ void TestDuringRun::progressWithSlowConverter()
     }
     window.addFiles(listed);
     window.saveBesideOriginals();
-    ConversionRun *run = window.form.conversionRun();
+    ConversionRun *run = &window.run;
     run->setPassInterval(1);
-    ProgressBar *bar = window.form.progressBar();
+    RunProgress *bar = &window.progress();
 
     QList<QPair<QString, double>> atStart;
-    connect(run, &ConversionRun::fileStarted, this, [&] { atStart.append({bar->text(), bar->model().value()}); });
+    connect(run, &ConversionRun::fileStarted, this, [&] { atStart.append({bar->text(), bar->value()}); });
     QMap<int, QPair<QString, double>> slowPasses;
     connect(run, &ConversionRun::waitingShown, this, [&](int passes) {
         if (!bar->text().startsWith(QLatin1String("Processing: slow.png")))
             return;
-        slowPasses.insert(passes, {bar->text(), bar->model().value()});
-        QVERIFY(bar->value() <= 100);
+        slowPasses.insert(passes, {bar->text(), bar->value()});
         if (passes == 360)
             writeBytes(flag, "go");
     });
@@ -109,48 +105,43 @@ void TestDuringRun::progressWithSlowConverter()
     QCOMPARE(slowPasses.value(200).second, creep.at(1));
     QCOMPARE(slowPasses.value(350).second, creep.at(2));
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
-    QCOMPARE(bar->model().value(), 0.0);
-    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->value(), 0.0);
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
 }
 
-// During a run: the flag is set, the busy pointer shows, a second click and clearing the list
-// do nothing. The flag stays until "Done." is closed; afterwards a click starts a new run.
-void TestDuringRun::runFlagAndBusyPointer()
+// During a run: the flag is set, the state is busy, a second start does nothing. The flag
+// stays until "Done." is closed; afterwards a start begins a new run.
+void TestDuringRun::runFlagAndBusyState()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
     QVERIFY(drawImage(in + QLatin1String("/b.png"), QStringLiteral("white")));
     window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
     window.saveBesideOriginals();
-    ConversionRun *run = window.form.conversionRun();
+    ConversionRun *run = &window.run;
 
     int started = 0;
     connect(run, &ConversionRun::fileStarted, this, [&](int position) {
         ++started;
         QVERIFY(run->isRunning());
-        QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
-        QVERIFY(window.form.isBusy());
-        if (position == 1) {
-            window.form.startConversion(); // ignored
-            window.form.clearList(); // the list refuses clearing while busy
-            QCOMPARE(window.form.listView()->count(), 2);
-        }
+        QVERIFY(window.busy.isBusy());
+        if (position == 1)
+            window.run.start(); // ignored
     });
     bool runningDuringDone = false;
-    int pointerDuringDone = -1;
+    bool busyDuringDone = true;
     window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) {
         runningDuringDone = run->isRunning();
-        pointerDuringDone = window.form.mousePointer();
+        busyDuringDone = window.busy.isBusy();
     };
 
     window.start();
     QCOMPARE(started, 2);
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
     QVERIFY(runningDuringDone);
-    QCOMPARE(pointerDuringDone, int(Form1::Pointer::Default));
+    QVERIFY(!busyDuringDone);
     QVERIFY(!run->isRunning());
 
     window.dialogs.onMessage = nullptr;
@@ -159,12 +150,12 @@ void TestDuringRun::runFlagAndBusyPointer()
     QCOMPARE(window.messages().size(), 2);
 }
 
-// Closing the window while a converter works: the converter is killed, its half-written
-// temporary file and the policy folder go, older outputs stay, and no "Done." follows.
-void TestDuringRun::closingMidRun()
+// Abandoning the run (the window closes) while a converter works: the converter is killed,
+// its half-written temporary file and the policy folder go, older outputs stay, and no "Done." follows.
+void TestDuringRun::abandonedMidRun()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
     StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
                                           + "'/$$\nexec sleep 60\n");
@@ -174,8 +165,7 @@ void TestDuringRun::closingMidRun()
     writeBytes(in + QLatin1String("/a_tr.png"), "older output");
     window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
     window.saveBesideOriginals();
-    window.form.show();
-    ConversionRun *run = window.form.conversionRun();
+    ConversionRun *run = &window.run;
 
     QFileSystemWatcher watcher({markers});
     QString policyFolder;
@@ -186,7 +176,7 @@ void TestDuringRun::closingMidRun()
             return;
         policyFolder = run->policyFolder();
         temporary = run->temporaryFiles();
-        window.form.close();
+        window.run.abandon();
     });
     QSignalSpy started(run, &ConversionRun::fileStarted);
 
@@ -213,14 +203,14 @@ void TestDuringRun::closingMidRun()
 void TestDuringRun::entriesAddedDuringRunWait()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     StandInConverter standIn(sandbox, "#!/bin/sh\nexec /bin/cp \"$3\" \"$6\"\n");
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     for (const char *name : {"a.png", "b.png", "c.png"})
         writeBytes(in + QLatin1Char('/') + QLatin1String(name), name);
     window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
     window.saveBesideOriginals();
-    ConversionRun *run = window.form.conversionRun();
+    ConversionRun *run = &window.run;
     QList<double> values;
     connect(run, &ConversionRun::fileStarted, this, [&](int position) {
         values.append(window.progress().value());
@@ -233,48 +223,6 @@ void TestDuringRun::entriesAddedDuringRunWait()
     QCOMPARE(values, QList<double>({50.0, 2.0 / 3.0 * 100.0}));
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png"}));
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
-}
-
-// "Add All File(s) In Folder" used in the middle of a run ends before the run does: the window
-// stays busy, so the entries the run still has to read can be neither removed nor cleared.
-void TestDuringRun::commandDuringRunKeepsItBusy()
-{
-    Sandbox sandbox;
-    RunWindow window(sandbox);
-    StandInConverter standIn(sandbox, "#!/bin/sh\nexec /bin/cp \"$3\" \"$6\"\n");
-    const QString in = sandbox.makeFolder(QStringLiteral("in"));
-    const QString more = sandbox.makeFolder(QStringLiteral("more"));
-    for (const char *name : {"a.png", "b.png", "c.png"})
-        writeBytes(in + QLatin1Char('/') + QLatin1String(name), name);
-    writeBytes(more + QLatin1String("/d.png"), "d");
-    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}));
-    window.saveBesideOriginals();
-    FileListView *list = window.form.listView();
-    connect(window.form.conversionRun(), &ConversionRun::fileStarted, this, [&](int position) {
-        if (position != 1)
-            return;
-        window.dialogs.textAnswers << QStringLiteral("png");
-        window.dialogs.folderAnswers << more;
-        window.form.addFolder();
-        QCOMPARE(list->count(), 4);
-        QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
-        QVERIFY(window.form.isBusy());
-        window.form.clearList();
-        list->setCurrentIndex(list->model()->index(1, 0));
-        QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(list->count(), 4);
-    });
-
-    window.start();
-
-    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
-    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png", "c_tr.png"}));
-    QCOMPARE(entries(more), QStringList{"d.png"}); // added during the run: not part of it
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
-    QVERIFY(!window.form.isBusy());
-    // An entry that is not there is a reported failure, never a read past the list.
-    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(5));
-    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(0));
 }
 
 QTEST_MAIN(TestDuringRun)

@@ -1,7 +1,6 @@
 #include "conversiontestkit.h"
 #include "smallfilesystem.h"
 
-#include "ui/progressbar.h"
 #include "services/conversion/conversionrun.h"
 
 #include <QDir>
@@ -138,7 +137,7 @@ QStringList cannotWriteIn(int error)
 struct FaultRun
 {
     Sandbox sandbox;
-    RunWindow window{sandbox};
+    RunModels window{sandbox};
     QString in = sandbox.makeFolder(QStringLiteral("in"));
     QString out = sandbox.makeFolder(QStringLiteral("out"));
     QMap<QString, QByteArray> inputsBefore;
@@ -177,7 +176,7 @@ struct FaultRun
     void verify(const QStringList &failed, const Reasons &reasons, const QString &results,
                 const QStringList &leftovers = QStringList())
     {
-        ConversionRun *run = window.form.conversionRun();
+        ConversionRun *run = &window.run;
         QVERIFY(!run->isRunning());
         QCOMPARE(window.messages().size(), 1);
         const QString box = window.messages().first();
@@ -382,12 +381,12 @@ void TestFaultsDuringRun::changesDuringRun()
             break;
         }
     };
-    ConversionRun *run = f.window.form.conversionRun();
-    ProgressBar *bar = f.window.form.progressBar();
+    ConversionRun *run = &f.window.run;
+    RunProgress *bar = &f.window.progress();
     if (moment == Moment::ItsTurn) {
         // The bar takes the held file's share as the first step of its turn.
-        connect(bar, &QProgressBar::valueChanged, this, [&] {
-            if (faults == 0 && bar->model().value() == double(2) / kNames.size() * 100.0)
+        connect(bar, &RunProgress::valueChanged, this, [&] {
+            if (faults == 0 && bar->value() == double(2) / kNames.size() * 100.0)
                 act();
         });
     } else {
@@ -450,7 +449,7 @@ void TestFaultsDuringRun::converterKilled()
         return;
     f.snapshot();
 
-    ConversionRun *run = f.window.form.conversionRun();
+    ConversionRun *run = &f.window.run;
     QFileSystemWatcher watcher;
     pid_t converter = 0;
     bool killed = false;

@@ -1,8 +1,6 @@
 #include "conversiontestkit.h"
 
-#include "ui/progressbar.h"
 #include "services/conversion/conversionrun.h"
-#include "ui/filelistview.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +34,7 @@ private slots:
     void sameResultsAsOneAtATime();
     void sharedPathsWait();
     void noteFollowsTheOldest();
-    void closingWhileTwoRun();
+    void abandonedWhileTwoRun();
     void ownNamesAreHiddenAndUnique();
     void jobsAndThreadLimit_data();
     void jobsAndThreadLimit();
@@ -53,7 +51,7 @@ void TestParallelRun::initTestCase()
 void TestParallelRun::sameResultsAsOneAtATime()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QStringList names = {QStringLiteral("a.png"), QStringLiteral("b.gif"),    QStringLiteral("broken.png"),
                                QStringLiteral("c.png"), QStringLiteral("gone.png"), QStringLiteral("d.gif"),
@@ -66,7 +64,7 @@ void TestParallelRun::sameResultsAsOneAtATime()
     writeBytes(in + QLatin1String("/broken.png"), "not an image");
     window.addFiles(withFolder(in, names));
     window.chooseColour(QStringLiteral("Red"));
-    ConversionRun *run = window.form.conversionRun();
+    ConversionRun *run = &window.run;
 
     const QString one = sandbox.makeFolder(QStringLiteral("one"));
     run->setParallelJobs(1);
@@ -108,8 +106,8 @@ void TestParallelRun::sameResultsAsOneAtATime()
 void TestParallelRun::sharedPathsWait()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
-    window.form.conversionRun()->setParallelJobs(2);
+    RunModels window(sandbox);
+    window.run.setParallelJobs(2);
     const QString log = sandbox.path(QStringLiteral("log"));
     StandInConverter standIn(sandbox, "#!/bin/sh\nin=$(/bin/readlink -f -- \"$3\")\necho \"start ${in##*/in/}\" >> '"
                                           + QFile::encodeName(log)
@@ -143,11 +141,11 @@ void TestParallelRun::sharedPathsWait()
     // run has started (listed inputs that exist at the start are never written over): the
     // second waits and reads the new file.
     QFile::remove(log);
-    window.form.listView()->ClearFileList();
+    window.files.clear();
     window.addFiles(withFolder(in, {QStringLiteral("y.png"), QStringLiteral("y_tr.png")}));
     window.saveBesideOriginals();
     const QMetaObject::Connection appears =
-        connect(window.form.conversionRun(), &ConversionRun::fileStarted, this, [&](int position) {
+        connect(&window.run, &ConversionRun::fileStarted, this, [&](int position) {
             if (position == 1)
                 writeBytes(in + QLatin1String("/y_tr.png"), "an older y_tr");
         });
@@ -163,8 +161,8 @@ void TestParallelRun::sharedPathsWait()
 void TestParallelRun::noteFollowsTheOldest()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
-    ConversionRun *run = window.form.conversionRun();
+    RunModels window(sandbox);
+    ConversionRun *run = &window.run;
     run->setParallelJobs(2);
     run->setPassInterval(1);
     const QString flag = sandbox.path(QStringLiteral("flag"));
@@ -176,10 +174,10 @@ void TestParallelRun::noteFollowsTheOldest()
     writeBytes(in + QLatin1String("/quick.png"), "q");
     window.addFiles(withFolder(in, {QStringLiteral("slow.png"), QStringLiteral("quick.png")}));
     window.saveBesideOriginals();
-    ProgressBar *bar = window.form.progressBar();
+    RunProgress *bar = &window.progress();
     QMap<int, QPair<QString, double>> seen;
     connect(run, &ConversionRun::waitingShown, this, [&](int passes) {
-        seen.insert(passes, {bar->text(), bar->model().value()});
+        seen.insert(passes, {bar->text(), bar->value()});
         if (passes == 210)
             writeBytes(flag, "go");
     });
@@ -193,12 +191,13 @@ void TestParallelRun::noteFollowsTheOldest()
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
 }
 
-// Closing the window with two converters at work kills both and leaves no temporary file.
-void TestParallelRun::closingWhileTwoRun()
+// Abandoning the run (the window closes) with two converters at work kills both and leaves
+// no temporary file.
+void TestParallelRun::abandonedWhileTwoRun()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
-    ConversionRun *run = window.form.conversionRun();
+    RunModels window(sandbox);
+    ConversionRun *run = &window.run;
     run->setParallelJobs(2);
     const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
     StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
@@ -210,7 +209,6 @@ void TestParallelRun::closingWhileTwoRun()
     writeBytes(out + QLatin1String("/b.png"), "older output");
     window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}));
     window.saveInto(out);
-    window.form.show();
 
     QFileSystemWatcher watcher({markers});
     QStringList temporary;
@@ -220,7 +218,7 @@ void TestParallelRun::closingWhileTwoRun()
             return;
         temporary = run->temporaryFiles();
         policyFolder = run->policyFolder();
-        window.form.close();
+        window.run.abandon();
     });
 
     window.start();
@@ -271,8 +269,8 @@ void TestParallelRun::jobsAndThreadLimit()
     QFETCH(QString, expectedLimit);
 
     Sandbox sandbox;
-    RunWindow window(sandbox);
-    ConversionRun *run = window.form.conversionRun();
+    RunModels window(sandbox);
+    ConversionRun *run = &window.run;
     run->setParallelJobs(0); // what the program does: no number of its own
     run->setPassInterval(1);
     const QString log = sandbox.path(QStringLiteral("limits"));
@@ -319,8 +317,8 @@ void TestParallelRun::jobsAndThreadLimit()
 void TestParallelRun::ownNamesAreHiddenAndUnique()
 {
     Sandbox sandbox;
-    RunWindow window(sandbox);
-    window.form.conversionRun()->setParallelJobs(2);
+    RunModels window(sandbox);
+    window.run.setParallelJobs(2);
     const QString log = sandbox.path(QStringLiteral("log"));
     StandInConverter standIn(sandbox, "#!/bin/sh\necho \"$3 $6\" >> '" + QFile::encodeName(log)
                                           + "'\nsleep 0.2\nexec /bin/cp \"$3\" \"$6\"\n");

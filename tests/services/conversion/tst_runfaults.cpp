@@ -64,7 +64,7 @@ void TestRunFaults::outputCannotBeWritten()
     QFETCH(QString, systemReason);
 
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out"));
     const QString locked = sandbox.makeFolder(QStringLiteral("locked"));
@@ -94,7 +94,7 @@ void TestRunFaults::outputCannotBeWritten()
     window.start();
     permissions.reset();
 
-    ConversionRun *run = window.form.conversionRun();
+    ConversionRun *run = &window.run;
     QCOMPARE(run->failedFiles().size(), 1);
     const ConversionBatch::Failure failure = run->failedFiles().first();
     QCOMPARE(failure.input, second);
@@ -137,7 +137,7 @@ void TestRunFaults::privateFolderCannotBeMade()
     QFETCH(QString, systemReason);
 
     Sandbox sandbox;
-    RunWindow window(sandbox);
+    RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString input = in + QLatin1String("/a.png");
     QVERIFY(drawImage(input, QStringLiteral("white")));
@@ -172,10 +172,10 @@ void TestRunFaults::privateFolderCannotBeMade()
              qPrintable(report.text));
     QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
     QCOMPARE(entries(sandbox.path()).contains(QLatin1String("unusable")), temporaryFolder != QLatin1String("missing"));
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    QVERIFY(!window.busy.isBusy());
     QCOMPARE(window.progress().value(), 0.0);
     QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
-    ConversionRun *run = window.form.conversionRun();
+    ConversionRun *run = &window.run;
     QVERIFY(!run->isRunning());
     QCOMPARE(run->policyFolder(), QString());
 

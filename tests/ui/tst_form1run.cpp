@@ -1,0 +1,315 @@
+#include "conversiontestkit.h"
+
+#include "core/steperror.h"
+#include "services/conversion/conversionrun.h"
+#include "support/testhelpers.h"
+#include "ui/filelistview.h"
+#include "ui/form1.h"
+#include "ui/progressbar.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <optional>
+
+using namespace ConversionTestKit;
+
+namespace {
+
+bool processGone(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+// The main window after its start-up, in a sandbox with its own temporary folder, and with
+// one converter at a time.
+class RunWindow
+{
+public:
+    explicit RunWindow(const Sandbox &sandbox)
+        : form(dialogs)
+        , m_temp(sandbox.makeFolder(QStringLiteral("tmp")))
+        , m_tmpdir("TMPDIR", QFile::encodeName(m_temp))
+    {
+        form.Form_Load();
+        form.conversionRun()->setParallelJobs(1);
+        dialogs.calls.clear();
+    }
+
+    ScriptedDialogs dialogs;
+    Form1 form;
+
+    void addFiles(const QStringList &paths)
+    {
+        for (const QString &path : paths)
+            form.listView()->AddFileToList(path);
+    }
+    void saveBesideOriginals() { TestHelpers::control<QRadioButton>(form, "Option2")->click(); }
+    // Presses "Start Converting" and returns when the run has ended (its "Done." box closed,
+    // or the run abandoned), or at once when it did not start.
+    void start()
+    {
+        ConversionRun *run = form.conversionRun();
+        QSignalSpy finished(run, &ConversionRun::finished);
+        TestHelpers::control<QPushButton>(form, "PushButton8")->click();
+        if (run->isRunning())
+            QVERIFY(finished.wait(300000));
+    }
+    QStringList messages() const { return dialogs.messages(); }
+    QString tempFolder() const { return m_temp; }
+
+private:
+    QString m_temp;
+    ScopedEnv m_tmpdir;
+};
+
+} // namespace
+
+// The window around a run: "Start Converting" reaches the run, the pointer shows the busy
+// state, the bar shows the progress, and closing the window abandons the run.
+class TestForm1Run : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void pointerAfterRun_data();
+    void pointerAfterRun();
+    void barDuringSlowRun();
+    void runFlagAndBusyPointer();
+    void closingMidRun();
+    void commandDuringRunKeepsItBusy();
+};
+
+void TestForm1Run::initTestCase()
+{
+    if (realConverter().isEmpty())
+        QSKIP("ImageMagick's converter is not installed (package imagemagick)");
+}
+
+void TestForm1Run::pointerAfterRun_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<QString>("message"); // how the closing box starts
+    QTest::addColumn<int>("pointer");
+
+    QTest::newRow("converted") << "converted" << "Done." << int(Form1::Pointer::Default);
+    QTest::newRow("no converter") << "no converter" << "\"imagemagick\"" << int(Form1::Pointer::Default);
+    QTest::newRow("no private folder") << "no private folder" << "No private folder" << int(Form1::Pointer::Default);
+    // A run refused by its checks never shows the busy pointer, so it leaves the pointer alone.
+    QTest::newRow("no files") << "no files" << "No files added." << int(Form1::Pointer::Hand);
+}
+
+// Whatever way a run ends, the window's pointer and bar are back as before it.
+void TestForm1Run::pointerAfterRun()
+{
+    QFETCH(QString, situation);
+    QFETCH(QString, message);
+    QFETCH(int, pointer);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
+    if (situation != QLatin1String("no files"))
+        window.addFiles({in + QLatin1String("/a.png")});
+    else
+        window.form.setMousePointer(Form1::Pointer::Hand);
+    window.saveBesideOriginals();
+    std::optional<ScopedEnv> path;
+    if (situation == QLatin1String("no converter"))
+        path.emplace("PATH", QFile::encodeName(sandbox.makeFolder(QStringLiteral("empty"))));
+    std::optional<ScopedEnv> tmpdir;
+    if (situation == QLatin1String("no private folder"))
+        tmpdir.emplace("TMPDIR", QFile::encodeName(sandbox.writeFile(QStringLiteral("unusable"), "not a folder")));
+
+    window.start();
+
+    QCOMPARE(window.dialogs.calls.size(), 1);
+    QVERIFY2(window.dialogs.calls.first().text.contains(message), qPrintable(window.dialogs.calls.first().text));
+    QCOMPARE(window.form.mousePointer(), pointer);
+    QVERIFY(!window.form.isBusy());
+    ProgressBar *bar = window.form.progressBar();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
+}
+
+// The bar shows the progress rounded, never above 100 though the note creeps past it, and is
+// reset at the end.
+void TestForm1Run::barDuringSlowRun()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString flag = sandbox.path(QStringLiteral("flag"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(flag)
+                                          + "' ]; do sleep 0.005; done\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    writeBytes(in + QLatin1String("/slow.png"), "image");
+    window.addFiles({in + QLatin1String("/slow.png")});
+    window.saveBesideOriginals();
+    ConversionRun *run = window.form.conversionRun();
+    run->setPassInterval(1);
+    ProgressBar *bar = window.form.progressBar();
+    double highest = 0;
+    connect(run, &ConversionRun::waitingShown, this, [&](int passes) {
+        QCOMPARE(bar->text(), bar->model().text());
+        QVERIFY(bar->value() <= 100);
+        QCOMPARE(bar->value(), qMin(100, bar->model().wholeValue()));
+        highest = qMax(highest, bar->model().value());
+        if (passes == 360)
+            writeBytes(flag, "go");
+    });
+
+    window.start();
+
+    QVERIFY(highest > 100); // the note did creep past 100
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(bar->model().value(), 0.0);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
+}
+
+// During a run: the flag is set, the busy pointer shows, a second click and clearing the list
+// do nothing. The flag stays until "Done." is closed; afterwards a click starts a new run.
+void TestForm1Run::runFlagAndBusyPointer()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
+    QVERIFY(drawImage(in + QLatin1String("/b.png"), QStringLiteral("white")));
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    window.saveBesideOriginals();
+    ConversionRun *run = window.form.conversionRun();
+
+    int started = 0;
+    connect(run, &ConversionRun::fileStarted, this, [&](int position) {
+        ++started;
+        QVERIFY(run->isRunning());
+        QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
+        QVERIFY(window.form.isBusy());
+        if (position == 1) {
+            window.form.startConversion(); // ignored
+            window.form.clearList(); // the list refuses clearing while busy
+            QCOMPARE(window.form.listView()->count(), 2);
+        }
+    });
+    bool runningDuringDone = false;
+    int pointerDuringDone = -1;
+    window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) {
+        runningDuringDone = run->isRunning();
+        pointerDuringDone = window.form.mousePointer();
+    };
+
+    window.start();
+    QCOMPARE(started, 2);
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QVERIFY(runningDuringDone);
+    QCOMPARE(pointerDuringDone, int(Form1::Pointer::Default));
+    QVERIFY(!run->isRunning());
+
+    window.dialogs.onMessage = nullptr;
+    window.start();
+    QCOMPARE(started, 4);
+    QCOMPARE(window.messages().size(), 2);
+}
+
+// Closing the window while a converter works: the converter is killed, its half-written
+// temporary file and the policy folder go, older outputs stay, and no "Done." follows.
+void TestForm1Run::closingMidRun()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
+                                          + "'/$$\nexec sleep 60\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    writeBytes(in + QLatin1String("/a.png"), "image a");
+    writeBytes(in + QLatin1String("/b.png"), "image b");
+    writeBytes(in + QLatin1String("/a_tr.png"), "older output");
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    window.saveBesideOriginals();
+    window.form.show();
+    ConversionRun *run = window.form.conversionRun();
+
+    QFileSystemWatcher watcher({markers});
+    QString policyFolder;
+    QStringList temporary;
+    int closes = 0;
+    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [&] {
+        if (entries(markers).isEmpty() || closes++ > 0)
+            return;
+        policyFolder = run->policyFolder();
+        temporary = run->temporaryFiles();
+        window.form.close();
+    });
+    QSignalSpy started(run, &ConversionRun::fileStarted);
+
+    window.start();
+
+    QCOMPARE(closes, 1);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(temporary.size(), 1);
+    QVERIFY(!policyFolder.isEmpty());
+    QVERIFY(!QFileInfo::exists(policyFolder));
+    QVERIFY(!QFileInfo::exists(temporary.first()));
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png"}));
+    QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+    QVERIFY(window.messages().isEmpty());
+    QVERIFY(!run->isRunning());
+    const QStringList pids = entries(markers);
+    QCOMPARE(pids.size(), 1);
+    QVERIFY(processGone(pids.first().toLongLong()));
+}
+
+// "Add All File(s) In Folder" used in the middle of a run ends before the run does: the window
+// stays busy, so the entries the run still has to read can be neither removed nor cleared.
+void TestForm1Run::commandDuringRunKeepsItBusy()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    StandInConverter standIn(sandbox, "#!/bin/sh\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString more = sandbox.makeFolder(QStringLiteral("more"));
+    for (const char *name : {"a.png", "b.png", "c.png"})
+        writeBytes(in + QLatin1Char('/') + QLatin1String(name), name);
+    writeBytes(more + QLatin1String("/d.png"), "d");
+    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")}));
+    window.saveBesideOriginals();
+    FileListView *list = window.form.listView();
+    connect(window.form.conversionRun(), &ConversionRun::fileStarted, this, [&](int position) {
+        if (position != 1)
+            return;
+        window.dialogs.textAnswers << QStringLiteral("png");
+        window.dialogs.folderAnswers << more;
+        window.form.addFolder();
+        QCOMPARE(list->count(), 4);
+        QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
+        QVERIFY(window.form.isBusy());
+        window.form.clearList();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(list->count(), 4);
+    });
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png", "c_tr.png"}));
+    QCOMPARE(entries(more), QStringList{"d.png"}); // added during the run: not part of it
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    QVERIFY(!window.form.isBusy());
+    // An entry that is not there is a reported failure, never a read past the list.
+    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(5));
+    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(0));
+}
+
+QTEST_MAIN(TestForm1Run)
+#include "tst_form1run.moc"
