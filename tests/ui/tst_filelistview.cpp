@@ -55,6 +55,15 @@ int selectedPosition(const FileListView *list)
     return selected.size() == 1 ? selected.first().row() + 1 : 0;
 }
 
+// The texts of the list as the view gives them, first to last.
+QStringList texts(const FileListView *list)
+{
+    QStringList result;
+    for (int position = 1; position <= list->count(); ++position)
+        result << list->itemText(position);
+    return result;
+}
+
 // The list view alone, at its size in the window, shown, on a list of the given entries.
 struct Window
 {

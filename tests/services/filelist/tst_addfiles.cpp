@@ -1,71 +1,28 @@
-#include "ui/form1.h"
-#include "ui/filelistview.h"
-#include "support/testhelpers.h"
+#include "services/filelist/addfilescommand.h"
+#include "services/filelist/filelistmodel.h"
+#include "services/filelist/foldertreeadder.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
-#include <QDir>
-#include <QMimeData>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QUrl>
 #include <QtTest>
 
-using namespace TestHelpers;
+#include <algorithm>
 
 namespace {
 
-struct Window
+// The command on the list model and the scripted boxes, as the window builds it.
+struct Command
 {
-    Window()
-        : form(dialogs)
-    {
-        form.Form_Load();
-        list = form.findChild<FileListView *>(QStringLiteral("ListView1"));
-        if (!list)
-            qFatal("no ListView1");
-    }
-
     ScriptedDialogs dialogs;
-    Form1 form;
-    FileListView *list = nullptr;
+    FileListModel list;
+    FolderTreeAdder treeAdder{list};
+    AddFilesCommand command{list, dialogs, treeAdder};
 };
-
-QMimeData *urlData(const QStringList &paths)
-{
-    auto *data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString &path : paths)
-        urls << (path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path));
-    data->setUrls(urls);
-    return data;
-}
-
-// Passes the data over the list as a drag from another program would; returns whether the
-// list would take it, and the action it asked for.
-bool dragOver(FileListView *list, const QMimeData *data, Qt::DropAction *action = nullptr)
-{
-    const QPoint at(10, 10);
-    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QDragEnterEvent enter(at, offered, data, Qt::LeftButton, Qt::NoModifier);
-    enter.setDropAction(Qt::MoveAction);
-    QApplication::sendEvent(list->viewport(), &enter);
-    QDragMoveEvent move(at, offered, data, Qt::LeftButton, Qt::NoModifier);
-    move.setDropAction(Qt::MoveAction);
-    QApplication::sendEvent(list->viewport(), &move);
-    if (action)
-        *action = move.dropAction();
-    return enter.isAccepted() && move.isAccepted();
-}
-
-void dropOn(FileListView *list, const QMimeData *data)
-{
-    QDropEvent event(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(list->viewport(), &event);
-}
 
 } // namespace
 
+// "Add Image File(s)" and dropped paths, without the window (tests/ui/tst_form1addfiles.cpp
+// covers the button, the pointer and the drag and drop on the list).
 class TestAddFiles : public QObject
 {
     Q_OBJECT
@@ -73,8 +30,6 @@ class TestAddFiles : public QObject
 private slots:
     void dialogAddition();
     void dialogCancelled();
-    void dropTakesOnlyLocalFiles_data();
-    void dropTakesOnlyLocalFiles();
     void drop_data();
     void drop();
 };
@@ -82,89 +37,30 @@ private slots:
 void TestAddFiles::dialogAddition()
 {
     Sandbox sandbox;
-    Window window;
-    window.list->AddFileToList(QStringLiteral("/pics/a.png"));
-    window.dialogs.fileAnswers << QStringList{"/pics/b.PNG", "/pics/a.png", "/missing/c.gif"}
-                               << QStringList{"/one.gif"};
-    auto *button = window.form.findChild<QPushButton *>(QStringLiteral("PushButton2"));
-    button->click();
-    // Adding does not look at the busy pointer, nor does it touch it.
-    window.form.setMousePointer(Form1::Pointer::Busy);
-    button->click();
+    Command add;
+    add.list.append(QStringLiteral("/pics/a.png"));
+    add.dialogs.fileAnswers << QStringList{"/pics/b.PNG", "/pics/a.png", "/missing/c.gif"}
+                            << QStringList{"/one.gif"};
+    add.command.chooseAndAdd();
+    add.command.chooseAndAdd();
 
-    QCOMPARE(texts(window.list),
+    QCOMPARE(add.list.texts(),
              (QStringList{"/pics/a.png", "/pics/b.PNG", "/pics/a.png", "/missing/c.gif", "/one.gif"}));
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
-    const QList<ScriptedDialogs::Call> calls = window.dialogs.callsOf(QStringLiteral("files"));
+    const QList<ScriptedDialogs::Call> calls = add.dialogs.callsOf(QStringLiteral("files"));
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.first().title, QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"));
     QCOMPARE(calls.first().text, QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)"));
-    QVERIFY(window.dialogs.messages().isEmpty());
+    QVERIFY(add.dialogs.messages().isEmpty());
 }
 
 void TestAddFiles::dialogCancelled()
 {
     Sandbox sandbox;
-    Window window;
-    window.form.findChild<QPushButton *>(QStringLiteral("PushButton2"))->click();
-    QCOMPARE(window.list->count(), 0);
-    QCOMPARE(window.dialogs.callsOf(QStringLiteral("files")).size(), 1);
-    QVERIFY(window.dialogs.messages().isEmpty());
-}
-
-void TestAddFiles::dropTakesOnlyLocalFiles_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("taken");
-
-    QTest::newRow("local files") << "files" << true;
-    QTest::newRow("local and web addresses") << "mixed" << true;
-    QTest::newRow("web addresses only") << "web" << false;
-    QTest::newRow("plain text") << "text" << false;
-    QTest::newRow("nothing") << "empty" << false;
-}
-
-void TestAddFiles::dropTakesOnlyLocalFiles()
-{
-    QFETCH(QString, kind);
-    QFETCH(bool, taken);
-
-    Sandbox sandbox;
-    Window window;
-    const QString file = sandbox.writeFile(QStringLiteral("in/a.png"));
-    QScopedPointer<QMimeData> data;
-    if (kind == "files")
-        data.reset(urlData({file}));
-    else if (kind == "mixed")
-        data.reset(urlData({QStringLiteral("https://example.com/b.png"), file}));
-    else if (kind == "web")
-        data.reset(urlData({QStringLiteral("https://example.com/b.png")}));
-    else
-        data.reset(new QMimeData);
-    if (kind == "text")
-        data->setText(file);
-
-    Qt::DropAction action = Qt::IgnoreAction;
-    QCOMPARE(dragOver(window.list, data.get(), &action), taken);
-    if (taken) // the list only reads the paths: it never asks the source to move its files
-        QCOMPARE(action, Qt::CopyAction);
-
-    // The drop itself checks the data too: with the list made the drop target by a drag of
-    // files, a drop of this data still adds nothing unless it carries local files. The drop
-    // that follows shows that its turn has passed.
-    QSignalSpy dropped(window.list, &FileListView::pathsDropped);
-    QScopedPointer<QMimeData> marker(urlData({sandbox.writeFile(QStringLiteral("marker"))}));
-    QVERIFY(dragOver(window.list, marker.get()));
-    dropOn(window.list, data.get());
-    QVERIFY(dragOver(window.list, marker.get()));
-    dropOn(window.list, marker.get());
-    // The marker's drop is the last one sent; once it has arrived, every drop has.
-    while (dropped.isEmpty() || dropped.last().first().toStringList() != QStringList{sandbox.path("marker")})
-        QVERIFY(dropped.wait());
-    QCOMPARE(dropped.size(), taken ? 2 : 1);
-    const QStringList expected = taken ? QStringList{file, sandbox.path("marker")}
-                                       : QStringList{sandbox.path("marker")};
-    QCOMPARE(texts(window.list), expected);
+    Command add;
+    add.command.chooseAndAdd();
+    QCOMPARE(add.list.count(), 0);
+    QCOMPARE(add.dialogs.callsOf(QStringLiteral("files")).size(), 1);
+    QVERIFY(add.dialogs.messages().isEmpty());
 }
 
 void TestAddFiles::drop_data()
@@ -195,20 +91,14 @@ void TestAddFiles::drop()
     for (const char *file : {"one/a.png", "one/notes.txt", "one/.hidden", "one/~lock.png", "one/sub/b.gif",
                              "two/c.png"})
         sandbox.writeFile(QLatin1String(file));
-    Window window;
+    Command add;
     QStringList paths;
     for (const QString &path : dropped)
         paths << sandbox.path(path);
-    QScopedPointer<QMimeData> data(urlData(paths));
-    QVERIFY(dragOver(window.list, data.get()));
-
-    QSignalSpy droppedSpy(window.list, &FileListView::pathsDropped);
-    dropOn(window.list, data.get());
-    QVERIFY(droppedSpy.wait());
-    QCOMPARE(droppedSpy.first().first().toStringList(), paths);
+    add.command.addDropped(paths);
 
     // A folder's own files come first, in directory order; then those of the folders below.
-    QStringList got = texts(window.list);
+    QStringList got = add.list.texts();
     QStringList want;
     for (const QString &path : expected)
         want << sandbox.path(path);
@@ -219,8 +109,7 @@ void TestAddFiles::drop()
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     QCOMPARE(got, want);
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
-    QVERIFY(window.dialogs.calls.isEmpty());
+    QVERIFY(add.dialogs.calls.isEmpty());
 }
 
 QTEST_MAIN(TestAddFiles)

@@ -1,18 +1,19 @@
 #include "core/appinfo.h"
-#include "ui/form1.h"
+#include "core/busystate.h"
 #include "core/settings.h"
-#include "ui/filelistview.h"
+#include "services/filelist/addfilescommand.h"
+#include "services/filelist/addfoldercommand.h"
+#include "services/filelist/filelistmodel.h"
+#include "services/filelist/foldertreeadder.h"
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
 #include <QDir>
-#include <QMimeData>
-#include <QPushButton>
-#include <QSignalSpy>
 #include <QTimer>
-#include <QUrl>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,22 +26,16 @@ namespace {
 const QString kPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
 
-struct Window
+// The command on the list model, the busy state and the scripted boxes, as the window builds
+// it; the drop command shares its tree adder, as in the window.
+struct Command
 {
-    Window()
-        : form(dialogs)
-    {
-        form.Form_Load();
-        list = form.findChild<FileListView *>(QStringLiteral("ListView1"));
-        button = form.findChild<QPushButton *>(QStringLiteral("PushButton3"));
-        if (!list || !button)
-            qFatal("controls missing");
-    }
-
     ScriptedDialogs dialogs;
-    Form1 form;
-    FileListView *list = nullptr;
-    QPushButton *button = nullptr;
+    FileListModel list;
+    BusyState busy;
+    FolderTreeAdder treeAdder{list};
+    AddFolderCommand command{dialogs, busy, treeAdder};
+    AddFilesCommand drop{list, dialogs, treeAdder};
 };
 
 // A tree of files with odd names; returns its folder.
@@ -121,36 +116,36 @@ private slots:
     void pathLengthLimit();
     void listingFailure_data();
     void listingFailure();
-    void closingWindowStops();
+    void abandonStops();
 };
 
 void TestAddFolder::cancelAtExtension()
 {
     Sandbox sandbox;
-    Window window;
-    window.button->click();
+    Command add;
+    add.command.chooseAndAdd();
 
-    const QList<ScriptedDialogs::Call> prompts = window.dialogs.callsOf(QStringLiteral("text"));
+    const QList<ScriptedDialogs::Call> prompts = add.dialogs.callsOf(QStringLiteral("text"));
     QCOMPARE(prompts.size(), 1);
     QCOMPARE(prompts.first().title, AppInfo::applicationTitle());
     QCOMPARE(prompts.first().text, kPrompt);
     QCOMPARE(prompts.first().initial, QStringLiteral("png"));
-    QVERIFY(window.dialogs.callsOf(QStringLiteral("folder")).isEmpty());
+    QVERIFY(add.dialogs.callsOf(QStringLiteral("folder")).isEmpty());
     QCOMPARE(stored(Settings::Key::Extension), QStringLiteral("<absent>"));
     QCOMPARE(stored(Settings::Key::LastFolder), QStringLiteral("<absent>"));
-    QCOMPARE(window.list->count(), 0);
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
-    QVERIFY(window.dialogs.messages().isEmpty());
+    QCOMPARE(add.list.count(), 0);
+    QVERIFY(!add.busy.isBusy());
+    QVERIFY(add.dialogs.messages().isEmpty());
 }
 
 void TestAddFolder::cancelAtPicker()
 {
     Sandbox sandbox;
-    Window window;
-    window.dialogs.textAnswers << QStringLiteral(" .Gif");
-    window.button->click();
+    Command add;
+    add.dialogs.textAnswers << QStringLiteral(" .Gif");
+    add.command.chooseAndAdd();
 
-    const QList<ScriptedDialogs::Call> pickers = window.dialogs.callsOf(QStringLiteral("folder"));
+    const QList<ScriptedDialogs::Call> pickers = add.dialogs.callsOf(QStringLiteral("folder"));
     QCOMPARE(pickers.size(), 1);
     QCOMPARE(pickers.first().title, QStringLiteral("Please select folder:"));
     // Nothing picked before: the chooser opens at home, not in the program's working folder.
@@ -158,9 +153,9 @@ void TestAddFolder::cancelAtPicker()
     // The answer is kept exactly as typed, even though no folder was chosen.
     QCOMPARE(stored(Settings::Key::Extension), QStringLiteral(" .Gif"));
     QCOMPARE(stored(Settings::Key::LastFolder), QStringLiteral("<absent>"));
-    QCOMPARE(window.list->count(), 0);
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
-    QVERIFY(window.dialogs.messages().isEmpty());
+    QCOMPARE(add.list.count(), 0);
+    QVERIFY(!add.busy.isBusy());
+    QVERIFY(add.dialogs.messages().isEmpty());
 }
 
 void TestAddFolder::addsTree_data()
@@ -190,19 +185,19 @@ void TestAddFolder::addsTree()
 
     Sandbox sandbox;
     const QString tree = makeTree(sandbox);
-    Window window;
-    window.list->AddFileToList(QStringLiteral("/kept.png"));
-    window.dialogs.textAnswers << answer;
-    window.dialogs.folderAnswers << tree;
+    Command add;
+    add.list.append(QStringLiteral("/kept.png"));
+    add.dialogs.textAnswers << answer;
+    add.dialogs.folderAnswers << tree;
 
-    // The window handles its events during the walk, and shows the busy pointer meanwhile.
-    int pointerDuringWalk = -1;
-    QTimer::singleShot(0, &window.form, [&] { pointerDuringWalk = window.form.mousePointer(); });
-    window.button->click();
-    QCOMPARE(pointerDuringWalk, int(Form1::Pointer::Busy));
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    // Events are handled during the walk, and the program is busy meanwhile.
+    bool busyDuringWalk = false;
+    QTimer::singleShot(0, &add.list, [&] { busyDuringWalk = add.busy.isBusy(); });
+    add.command.chooseAndAdd();
+    QVERIFY(busyDuringWalk);
+    QVERIFY(!add.busy.isBusy());
 
-    QStringList items = texts(window.list);
+    QStringList items = add.list.texts();
     QCOMPARE(items.takeFirst(), QStringLiteral("/kept.png"));
     verifyLevelOrder(items);
     QStringList want;
@@ -213,7 +208,7 @@ void TestAddFolder::addsTree()
     QCOMPARE(items, want);
     QCOMPARE(stored(Settings::Key::Extension), answer);
     QCOMPARE(stored(Settings::Key::LastFolder), tree);
-    QVERIFY(window.dialogs.messages().isEmpty());
+    QVERIFY(add.dialogs.messages().isEmpty());
 }
 
 void TestAddFolder::remembersAnswers()
@@ -221,20 +216,20 @@ void TestAddFolder::remembersAnswers()
     Sandbox sandbox;
     sandbox.writeFile(QStringLiteral("pics/a.gif"));
     sandbox.writeFile(QStringLiteral("pics/b.png"));
-    Window window;
-    window.dialogs.textAnswers << QStringLiteral("gif") << QStringLiteral("gif");
-    window.dialogs.folderAnswers << sandbox.path(QStringLiteral("pics/")) << sandbox.path(QStringLiteral("pics"));
-    window.button->click();
-    window.button->click();
+    Command add;
+    add.dialogs.textAnswers << QStringLiteral("gif") << QStringLiteral("gif");
+    add.dialogs.folderAnswers << sandbox.path(QStringLiteral("pics/")) << sandbox.path(QStringLiteral("pics"));
+    add.command.chooseAndAdd();
+    add.command.chooseAndAdd();
 
-    const QList<ScriptedDialogs::Call> prompts = window.dialogs.callsOf(QStringLiteral("text"));
-    const QList<ScriptedDialogs::Call> pickers = window.dialogs.callsOf(QStringLiteral("folder"));
+    const QList<ScriptedDialogs::Call> prompts = add.dialogs.callsOf(QStringLiteral("text"));
+    const QList<ScriptedDialogs::Call> pickers = add.dialogs.callsOf(QStringLiteral("folder"));
     QCOMPARE(prompts.at(1).initial, QStringLiteral("gif"));
     // The picker's answer is stored without its trailing "/", and offered again next time.
     QCOMPARE(pickers.at(1).initial, sandbox.path(QStringLiteral("pics")));
     // Running the command twice lists each file twice.
     const QString gif = sandbox.path(QStringLiteral("pics/a.gif"));
-    QCOMPARE(texts(window.list), (QStringList{gif, gif}));
+    QCOMPARE(add.list.texts(), (QStringList{gif, gif}));
 }
 
 void TestAddFolder::pathLengthLimit()
@@ -242,10 +237,10 @@ void TestAddFolder::pathLengthLimit()
     Sandbox sandbox;
     const QString top = sandbox.makeFolder(QStringLiteral("deep"));
     const DeepChain chain(top, 4200 / 201 + 2);
-    Window window;
-    window.dialogs.textAnswers << QStringLiteral("*");
-    window.dialogs.folderAnswers << top;
-    window.button->click();
+    Command add;
+    add.dialogs.textAnswers << QStringLiteral("*");
+    add.dialogs.folderAnswers << top;
+    add.command.chooseAndAdd();
 
     // Every file whose path the system can still name is added, from the top down; the
     // folders beyond the limit are left out without a message.
@@ -254,9 +249,9 @@ void TestAddFolder::pathLengthLimit()
         if (QFile::encodeName(folder + "/f.png").size() < 4096)
             expected << folder + "/f.png";
     QVERIFY(expected.size() >= 10 && expected.size() < chain.paths().size());
-    QCOMPARE(texts(window.list), expected);
-    QVERIFY(window.dialogs.messages().isEmpty());
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    QCOMPARE(add.list.texts(), expected);
+    QVERIFY(add.dialogs.messages().isEmpty());
+    QVERIFY(!add.busy.isBusy());
 }
 
 void TestAddFolder::listingFailure_data()
@@ -276,7 +271,7 @@ void TestAddFolder::listingFailure()
     const QString folder = sandbox.makeFolder(QStringLiteral("pics"));
     sandbox.writeFile(QStringLiteral("pics/a.png"));
     const QString after = sandbox.writeFile(QStringLiteral("after.png"));
-    Window window;
+    Command add;
     auto removeFolder = [&] { QDir(folder).removeRecursively(); };
 
     const QString before = sandbox.writeFile(QStringLiteral("before.png"));
@@ -284,54 +279,45 @@ void TestAddFolder::listingFailure()
         // The removal is set off as the dropped file ahead of the folder is added, so that it
         // runs while the folder is walked.
         QMetaObject::Connection trigger;
-        trigger = connect(window.list->model(), &QAbstractItemModel::rowsInserted, &window.form, [&] {
+        trigger = connect(&add.list, &QAbstractItemModel::rowsInserted, &add.list, [&] {
             disconnect(trigger);
-            QTimer::singleShot(0, &window.form, removeFolder);
+            QTimer::singleShot(0, &add.list, removeFolder);
         });
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(before), QUrl::fromLocalFile(folder), QUrl::fromLocalFile(after)});
-        const QPoint at(5, 5);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.list->viewport(), &enter);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window.list->viewport(), &drop);
-        QSignalSpy spy(window.list, &FileListView::pathsDropped);
-        QVERIFY(spy.wait());
+        add.drop.addDropped({before, folder, after});
     } else {
-        window.dialogs.textAnswers << QStringLiteral("*");
-        window.dialogs.folderAnswers << folder;
-        QTimer::singleShot(0, &window.form, removeFolder);
-        window.button->click();
+        add.dialogs.textAnswers << QStringLiteral("*");
+        add.dialogs.folderAnswers << folder;
+        QTimer::singleShot(0, &add.list, removeFolder);
+        add.command.chooseAndAdd();
     }
     QVERIFY(!QFileInfo::exists(folder));
 
-    const QStringList messages = window.dialogs.messages();
+    const QStringList messages = add.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().section(QLatin1String("\r\r"), 0, 0),
              QStringLiteral("The folder %1 cannot be listed: No such file or directory\r\n"
                             "in Glassmere2021/08/31.Form1.PushButton3_Click at line 128")
                  .arg(folder));
-    QCOMPARE(window.dialogs.callsOf(QStringLiteral("message")).first().title, QStringLiteral("Application Error"));
+    QCOMPARE(add.dialogs.callsOf(QStringLiteral("message")).first().title, QStringLiteral("Application Error"));
     const QStringList expected = dropped ? QStringList{before, after} : QStringList{};
-    QCOMPARE(texts(window.list), expected);
-    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+    QCOMPARE(add.list.texts(), expected);
+    QVERIFY(!add.busy.isBusy());
 }
 
-void TestAddFolder::closingWindowStops()
+// The window's closing abandons the tree adder (tests/ui/tst_form1addfiles.cpp closes the
+// window itself): the walk under way ends and adds nothing.
+void TestAddFolder::abandonStops()
 {
     Sandbox sandbox;
     for (int i = 0; i < 30; ++i)
         sandbox.writeFile(QStringLiteral("tree/f%1/a.png").arg(i));
-    Window window;
-    window.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
-    QSignalSpy closed(&window.form, &Form1::windowClosed);
-    window.dialogs.textAnswers << QStringLiteral("*");
-    window.dialogs.folderAnswers << sandbox.path(QStringLiteral("tree"));
-    QTimer::singleShot(0, &window.form, [&] { window.form.close(); });
-    window.button->click();
-    QCOMPARE(closed.size(), 1);
-    QCOMPARE(window.list->count(), 0);
+    Command add;
+    add.dialogs.textAnswers << QStringLiteral("*");
+    add.dialogs.folderAnswers << sandbox.path(QStringLiteral("tree"));
+    QTimer::singleShot(0, &add.list, [&] { add.treeAdder.abandon(); });
+    add.command.chooseAndAdd();
+    QCOMPARE(add.list.count(), 0);
+    QVERIFY(!add.busy.isBusy());
 }
 
 QTEST_MAIN(TestAddFolder)

@@ -1,7 +1,7 @@
 #include "core/appinfo.h"
-#include "ui/form1.h"
 #include "core/settings.h"
-#include "ui/filelistview.h"
+#include "services/filelist/filelistmodel.h"
+#include "services/samples/samplefiles.h"
 #include "services/samples/textscrambler.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
@@ -10,7 +10,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -44,27 +43,14 @@ QStringList samplePaths()
     return paths;
 }
 
-QStringList items(const Form1 &form)
+// "Load Sample/Example Files" on the list, as the window's button runs it.
+struct SampleList
 {
-    QStringList texts;
-    for (int i = 1; i <= form.listView()->count(); ++i)
-        texts.append(form.listView()->itemText(i));
-    return texts;
-}
+    void load() { SampleFiles::load(list, dialogs); }
 
-void pressLoad(Form1 &form)
-{
-    auto *button = form.findChild<QPushButton *>(QStringLiteral("PushButton5"));
-    QVERIFY(button);
-    QCOMPARE(button->text(), QStringLiteral("Load Sample/Example Files"));
-    button->click();
-}
-
-void startUp(Form1 &form)
-{
-    form.setRandomDraw([] { return 1; });
-    form.Form_Load();
-}
+    ScriptedDialogs dialogs;
+    FileListModel list;
+};
 
 // From here on the settings are read from a copy of the file, parsed afresh as the next start
 // of the program would parse it (the store keeps what it wrote in memory otherwise).
@@ -106,32 +92,29 @@ void TestSampleFiles::firstStartRecordsThenLoads()
     const QStringList expected = samplePaths();
     QCOMPARE(expected.size(), 3);
 
-    ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    startUp(form);
+    SampleList samples;
+    SampleFiles::recordUnlessRecorded();
     QCOMPARE(snapshot(), scrambled(expected));
     QVERIFY(!snapshot().contains(QLatin1String("Samples")));
     QCOMPARE(TextScrambler::UnscrambleText(snapshot(), QStringLiteral("mossgate")).count(QLatin1Char('|')), 2);
 
-    pressLoad(form);
-    QCOMPARE(items(form), expected);
-    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
-    const ScriptedDialogs::Call question = dialogs.callsOf(QStringLiteral("question")).first();
+    samples.load();
+    QCOMPARE(samples.list.texts(), expected);
+    QCOMPARE(samples.dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    const ScriptedDialogs::Call question = samples.dialogs.callsOf(QStringLiteral("question")).first();
     QCOMPARE(question.title, QStringLiteral("Vitrello"));
     QCOMPARE(question.text, kQuestion);
-    QVERIFY(dialogs.openedUrls.isEmpty());
+    QVERIFY(samples.dialogs.openedUrls.isEmpty());
 
     // Everything is listed already: nothing more, but the question comes again.
-    pressLoad(form);
-    QCOMPARE(items(form), expected);
-    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 2);
-    QVERIFY(dialogs.messages().isEmpty());
+    samples.load();
+    QCOMPARE(samples.list.texts(), expected);
+    QCOMPARE(samples.dialogs.callsOf(QStringLiteral("question")).size(), 2);
+    QVERIFY(samples.dialogs.messages().isEmpty());
 
     // A later start leaves the record alone, even when the folder has changed.
     sandbox.writeFile(QStringLiteral("app/Samples/new.png"));
-    ScriptedDialogs laterDialogs;
-    Form1 later(laterDialogs);
-    startUp(later);
+    SampleFiles::recordUnlessRecorded();
     QCOMPARE(snapshot(), scrambled(expected));
 }
 
@@ -141,16 +124,15 @@ void TestSampleFiles::deletedSampleIsSkipped()
     for (const char *name : {"a.png", "b.png", "c.gif"})
         sandbox.writeFile(QStringLiteral("app/Samples/") + QLatin1String(name));
     QStringList expected = samplePaths();
-    ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    startUp(form);
+    SampleList samples;
+    SampleFiles::recordUnlessRecorded();
 
     QVERIFY(QFile::remove(expected.at(1)));
     expected.removeAt(1);
-    pressLoad(form);
-    QCOMPARE(items(form), expected);
-    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
-    QVERIFY(dialogs.messages().isEmpty());
+    samples.load();
+    QCOMPARE(samples.list.texts(), expected);
+    QCOMPARE(samples.dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    QVERIFY(samples.dialogs.messages().isEmpty());
 }
 
 void TestSampleFiles::noSampleFileRecordsAgainAtNextStart_data()
@@ -167,25 +149,23 @@ void TestSampleFiles::noSampleFileRecordsAgainAtNextStart()
     if (folderExists)
         sandbox.makeFolder(QStringLiteral("app/Samples/sub folder"));
     {
-        ScriptedDialogs dialogs;
-        Form1 form(dialogs);
-        startUp(form);
+        SampleList samples;
+        SampleFiles::recordUnlessRecorded();
         QCOMPARE(snapshot(), QString()); // written, and empty
-        QVERIFY(dialogs.messages().isEmpty());
-        pressLoad(form);
-        QCOMPARE(form.listView()->count(), 0);
-        QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
-        QVERIFY(dialogs.messages().isEmpty());
+        QVERIFY(samples.dialogs.messages().isEmpty());
+        samples.load();
+        QCOMPARE(samples.list.count(), 0);
+        QCOMPARE(samples.dialogs.callsOf(QStringLiteral("question")).size(), 1);
+        QVERIFY(samples.dialogs.messages().isEmpty());
     }
 
     sandbox.writeFile(QStringLiteral("app/Samples/late.png"));
     const QStringList expected = samplePaths();
-    ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    startUp(form);
+    SampleList samples;
+    SampleFiles::recordUnlessRecorded();
     QCOMPARE(snapshot(), scrambled(expected));
-    pressLoad(form);
-    QCOMPARE(items(form), expected);
+    samples.load();
+    QCOMPARE(samples.list.texts(), expected);
 }
 
 void TestSampleFiles::duplicateTestIsCaseSensitive()
@@ -193,15 +173,14 @@ void TestSampleFiles::duplicateTestIsCaseSensitive()
     Sandbox sandbox;
     const QString logo = sandbox.writeFile(QStringLiteral("app/Samples/Logo.png"));
     const QString icon = sandbox.writeFile(QStringLiteral("app/Samples/icon.gif"));
-    ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    startUp(form);
+    SampleList samples;
+    SampleFiles::recordUnlessRecorded();
 
     const QString otherCase = AppInfo::applicationFolder() + QLatin1String("/SAMPLES/LOGO.PNG");
-    form.listView()->AddFileToList(icon);
-    form.listView()->AddFileToList(otherCase);
-    pressLoad(form);
-    QCOMPARE(items(form), QStringList({icon, otherCase, logo}));
+    samples.list.append(icon);
+    samples.list.append(otherCase);
+    samples.load();
+    QCOMPARE(samples.list.texts(), QStringList({icon, otherCase, logo}));
 }
 
 void TestSampleFiles::barInPaths()
@@ -214,12 +193,11 @@ void TestSampleFiles::barInPaths()
     for (const char *name : {"a.png", "b|c.png", "|"})
         sandbox.writeFile(QStringLiteral("app|old/Samples/") + QLatin1String(name));
     const QStringList expected = samplePaths();
-    ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    startUp(form);
+    SampleList samples;
+    SampleFiles::recordUnlessRecorded();
     QVERIFY(QFile::remove(expected.at(1))); // a missing sample amid them is still skipped
-    pressLoad(form);
-    QCOMPARE(items(form), QStringList({expected.at(0), expected.at(2)}));
+    samples.load();
+    QCOMPARE(samples.list.texts(), QStringList({expected.at(0), expected.at(2)}));
 }
 
 void TestSampleFiles::neverRecordedLoadsNothing()
@@ -227,12 +205,11 @@ void TestSampleFiles::neverRecordedLoadsNothing()
     // Without a record the stored text reads "False", which names no file.
     Sandbox sandbox;
     sandbox.writeFile(QStringLiteral("app/Samples/logo.png"));
-    ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    pressLoad(form);
-    QCOMPARE(form.listView()->count(), 0);
-    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
-    QVERIFY(dialogs.messages().isEmpty());
+    SampleList samples;
+    samples.load();
+    QCOMPARE(samples.list.count(), 0);
+    QCOMPARE(samples.dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    QVERIFY(samples.dialogs.messages().isEmpty());
     QCOMPARE(snapshot(), QStringLiteral("<absent>"));
 }
 
@@ -257,21 +234,20 @@ void TestSampleFiles::answerOpensSampleFolder()
         AppInfo::setApplicationFolder(programFolder);
     opened.replace(QLatin1String("<sandbox>"), AppInfo::applicationFolder());
 
-    ScriptedDialogs dialogs;
-    dialogs.yesNoAnswers = {answer};
-    Form1 form(dialogs);
-    startUp(form);
-    pressLoad(form);
+    SampleList samples;
+    samples.dialogs.yesNoAnswers = {answer};
+    SampleFiles::recordUnlessRecorded();
+    samples.load();
 
-    QCOMPARE(dialogs.callsOf(QStringLiteral("question")).size(), 1);
+    QCOMPARE(samples.dialogs.callsOf(QStringLiteral("question")).size(), 1);
     if (opened.isEmpty()) {
-        QVERIFY(dialogs.openedUrls.isEmpty());
+        QVERIFY(samples.dialogs.openedUrls.isEmpty());
     } else {
-        QCOMPARE(dialogs.openedUrls.size(), 1);
-        QCOMPARE(dialogs.openedUrls.first().toString(), opened);
-        QVERIFY(dialogs.openedUrls.first().isLocalFile());
+        QCOMPARE(samples.dialogs.openedUrls.size(), 1);
+        QCOMPARE(samples.dialogs.openedUrls.first().toString(), opened);
+        QVERIFY(samples.dialogs.openedUrls.first().isLocalFile());
     }
-    QVERIFY(dialogs.messages().isEmpty());
+    QVERIFY(samples.dialogs.messages().isEmpty());
 }
 
 void TestSampleFiles::anyTextSurvivesSettingsFile_data()
@@ -318,17 +294,12 @@ void TestSampleFiles::nonLatinPathsSurviveSettingsFile()
     }
     const QStringList expected = samplePaths();
     QCOMPARE(expected.size(), names.size());
-    {
-        ScriptedDialogs dialogs;
-        Form1 form(dialogs);
-        startUp(form);
-    }
+    SampleFiles::recordUnlessRecorded();
 
     readSettingsFromDiskAgain(sandbox);
-    ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    pressLoad(form);
-    QCOMPARE(items(form), expected);
+    SampleList samples;
+    samples.load();
+    QCOMPARE(samples.list.texts(), expected);
 }
 
 QTEST_MAIN(TestSampleFiles)

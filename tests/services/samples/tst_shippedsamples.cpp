@@ -1,6 +1,9 @@
+#include "core/busystate.h"
+#include "core/userchoices.h"
 #include "services/conversion/conversionrun.h"
-#include "ui/form1.h"
-#include "ui/filelistview.h"
+#include "services/conversion/runprogress.h"
+#include "services/filelist/filelistmodel.h"
+#include "services/samples/samplefiles.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
@@ -8,9 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -166,16 +167,26 @@ void TestShippedSamples::newUserConvertsTheSamples()
     for (const QString &name : names)
         QVERIFY(QFile::copy(sourceSamples() + QLatin1Char('/') + name, samples + QLatin1Char('/') + name));
 
+    // The models as the window builds them and its start-up fills them (tests/ui/
+    // tst_form1samples.cpp goes through the window's buttons).
     ScriptedDialogs dialogs;
-    Form1 form(dialogs);
-    form.setRandomDraw([] { return 1; });
-    form.Form_Load();
-    form.findChild<QPushButton *>(QStringLiteral("PushButton5"))->click();
-    QCOMPARE(form.listView()->count(), names.size());
-    QCOMPARE(form.findChild<QLineEdit *>(QStringLiteral("Text1"))->text(), sandbox.desktopFolder() + QLatin1Char('/'));
+    FileListModel files;
+    UserChoices choices;
+    BusyState busy;
+    RunProgress progress;
+    ConversionRun run(files, choices, busy, progress, dialogs);
+    SampleFiles::recordUnlessRecorded();
+    choices.restoreOutputFolder();
+    choices.restoreSaveIntoFolder();
+    choices.restoreSaveBeside();
+    choices.restoreColour();
 
-    QSignalSpy runEnded(form.conversionRun(), &ConversionRun::finished);
-    form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
+    SampleFiles::load(files, dialogs);
+    QCOMPARE(files.count(), names.size());
+    QCOMPARE(choices.outputFolder(), sandbox.desktopFolder() + QLatin1Char('/'));
+
+    QSignalSpy runEnded(&run, &ConversionRun::finished);
+    run.start();
     QVERIFY(runEnded.wait(300000));
     QCOMPARE(dialogs.messages(), QStringList({QStringLiteral("Done.")}));
     for (const QString &name : names) {
