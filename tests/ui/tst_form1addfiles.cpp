@@ -249,8 +249,8 @@ void TestForm1AddFiles::addFolderPointer()
     QCOMPARE(window.dialogs.messages().size(), walks && !listable ? 1 : 0);
 }
 
-// A folder dropped on the window's list that cannot be listed is reported as "Add All File(s)
-// In Folder" reports it, and the rest of the drop is added. The folder is removed by another
+// A folder dropped on the window's list that cannot be listed is reported, and the rest of
+// the drop is added. The folder is removed by another
 // program while the walk lets events through: it has been found, but cannot be listed.
 void TestForm1AddFiles::droppedFolderCannotBeListed()
 {
@@ -279,12 +279,8 @@ void TestForm1AddFiles::droppedFolderCannotBeListed()
     QVERIFY(spy.wait());
     QVERIFY(!QFileInfo::exists(folder));
 
-    const QStringList messages = window.dialogs.messages();
-    QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages.first().section(QLatin1String("\r\r"), 0, 0),
-             QStringLiteral("The folder %1 cannot be listed: No such file or directory\r\n"
-                            "in Glassmere2021/08/31.Form1.PushButton3_Click at line 128")
-                 .arg(folder));
+    // The report itself is checked with the commands alone (tst_addfolder).
+    QCOMPARE(window.dialogs.messages().size(), 1);
     QCOMPARE(window.texts(), (QStringList{before, after}));
     QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
 }

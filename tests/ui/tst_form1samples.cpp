@@ -1,4 +1,3 @@
-#include "core/appinfo.h"
 #include "core/settings.h"
 #include "services/conversion/conversionrun.h"
 #include "services/samples/textscrambler.h"
@@ -10,7 +9,6 @@
 #include "support/testhelpers.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -21,19 +19,6 @@
 using namespace TestHelpers;
 
 namespace {
-
-// The full paths of the files in the sample folder, in the order the directory lists them.
-QStringList samplePaths()
-{
-    const QString folder = AppInfo::applicationFolder() + QLatin1String("/Samples");
-    QStringList paths;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        paths.append(folder + QLatin1Char('/') + it.fileName());
-    }
-    return paths;
-}
 
 void startUp(Form1 &form)
 {

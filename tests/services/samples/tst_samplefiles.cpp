@@ -5,15 +5,17 @@
 #include "services/samples/textscrambler.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
+#include "support/testhelpers.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QtTest>
 
 #include <algorithm>
+
+using namespace TestHelpers;
 
 namespace {
 
@@ -28,19 +30,6 @@ QString snapshot()
 QString scrambled(const QStringList &paths)
 {
     return TextScrambler::ScrambleText(paths.join(QLatin1Char('|')), QStringLiteral("mossgate"));
-}
-
-// The full paths of the files in the sample folder, in the order the directory lists them.
-QStringList samplePaths()
-{
-    const QString folder = AppInfo::applicationFolder() + QLatin1String("/Samples");
-    QStringList paths;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (it.hasNext()) {
-        it.next();
-        paths.append(folder + QLatin1Char('/') + it.fileName());
-    }
-    return paths;
 }
 
 // "Load Sample/Example Files" on the list, as the window's button runs it.
