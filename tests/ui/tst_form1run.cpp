@@ -9,23 +9,15 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
 
-#include <cerrno>
-#include <csignal>
 #include <optional>
 
 using namespace ConversionTestKit;
 
 namespace {
-
-bool processGone(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
 
 // The main window after its start-up, in a sandbox with its own temporary folder, and with
 // one converter at a time.
@@ -226,47 +218,16 @@ void TestForm1Run::closingMidRun()
 {
     Sandbox sandbox;
     RunWindow window(sandbox);
-    const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
-    StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
-                                          + "'/$$\nexec sleep 60\n");
-    const QString in = sandbox.makeFolder(QStringLiteral("in"));
-    writeBytes(in + QLatin1String("/a.png"), "image a");
-    writeBytes(in + QLatin1String("/b.png"), "image b");
-    writeBytes(in + QLatin1String("/a_tr.png"), "older output");
-    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    MidFileStop stop(sandbox);
+    window.addFiles(stop.inputs());
     window.saveBesideOriginals();
     window.form.show();
     ConversionRun *run = window.form.conversionRun();
-
-    QFileSystemWatcher watcher({markers});
-    QString policyFolder;
-    QStringList temporary;
-    int closes = 0;
-    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [&] {
-        if (entries(markers).isEmpty() || closes++ > 0)
-            return;
-        policyFolder = run->policyFolder();
-        temporary = run->temporaryFiles();
-        window.form.close();
-    });
-    QSignalSpy started(run, &ConversionRun::fileStarted);
+    stop.stopWhenConverting(*run, [&] { window.form.close(); });
 
     window.start();
 
-    QCOMPARE(closes, 1);
-    QCOMPARE(started.count(), 1);
-    QCOMPARE(temporary.size(), 1);
-    QVERIFY(!policyFolder.isEmpty());
-    QVERIFY(!QFileInfo::exists(policyFolder));
-    QVERIFY(!QFileInfo::exists(temporary.first()));
-    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png"}));
-    QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
-    QCOMPARE(entries(window.tempFolder()), QStringList());
-    QVERIFY(window.messages().isEmpty());
-    QVERIFY(!run->isRunning());
-    const QStringList pids = entries(markers);
-    QCOMPARE(pids.size(), 1);
-    QVERIFY(processGone(pids.first().toLongLong()));
+    stop.verify(*run, window.messages(), window.tempFolder());
 }
 
 // "Add All File(s) In Folder" used in the middle of a run ends before the run does: the window

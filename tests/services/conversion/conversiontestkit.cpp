@@ -10,6 +10,9 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+
 namespace ConversionTestKit {
 
 QString realConverter()
@@ -203,6 +206,53 @@ QStringList withFolder(const QString &folder, const QStringList &names)
     for (const QString &name : names)
         paths.append(folder + QLatin1Char('/') + name);
     return paths;
+}
+
+MidFileStop::MidFileStop(const Sandbox &sandbox)
+    : m_markers(sandbox.makeFolder(QStringLiteral("markers")))
+    , m_in(sandbox.makeFolder(QStringLiteral("in")))
+    , m_converter(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(m_markers)
+                               + "'/$$\nexec sleep 60\n")
+    , m_watcher({m_markers})
+{
+    writeBytes(m_in + QLatin1String("/a.png"), "image a");
+    writeBytes(m_in + QLatin1String("/b.png"), "image b");
+    writeBytes(m_in + QLatin1String("/a_tr.png"), "older output");
+}
+
+QStringList MidFileStop::inputs() const
+{
+    return withFolder(m_in, {QStringLiteral("a.png"), QStringLiteral("b.png")});
+}
+
+void MidFileStop::stopWhenConverting(ConversionRun &run, std::function<void()> stop)
+{
+    QObject::connect(&run, &ConversionRun::fileStarted, &m_watcher, [this] { ++m_started; });
+    QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher, [this, &run, stop] {
+        if (entries(m_markers).isEmpty() || m_stops++ > 0)
+            return;
+        m_policyFolder = run.policyFolder();
+        m_temporary = run.temporaryFiles();
+        stop();
+    });
+}
+
+void MidFileStop::verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder) const
+{
+    QCOMPARE(m_stops, 1);
+    QCOMPARE(m_started, 1);
+    QCOMPARE(m_temporary.size(), 1);
+    QVERIFY(!m_policyFolder.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_policyFolder));
+    QVERIFY(!QFileInfo::exists(m_temporary.first()));
+    QCOMPARE(entries(m_in), QStringList({"a.png", "a_tr.png", "b.png"}));
+    QCOMPARE(readBytes(m_in + QLatin1String("/a_tr.png")), QByteArray("older output"));
+    QCOMPARE(entries(tempFolder), QStringList());
+    QVERIFY(messages.isEmpty());
+    QVERIFY(!run.isRunning());
+    const QStringList pids = entries(m_markers);
+    QCOMPARE(pids.size(), 1);
+    QVERIFY2(::kill(pid_t(pids.first().toLongLong()), 0) != 0 && errno == ESRCH, "the converter still runs");
 }
 
 } // namespace ConversionTestKit

@@ -9,9 +9,11 @@
 #include "support/scripteddialogs.h"
 
 #include <QByteArray>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // What the conversion tests share: images drawn by the real converter, pixel checks, a run
 // set up on its models, stand-in converters and environment changes that undo themselves.
@@ -71,6 +73,34 @@ public:
 private:
     QString m_folder;
     ScopedEnv m_path;
+};
+
+// A run stopped in the middle of a file: a converter that has half-written its output waits
+// for ever on the first of two pictures, with an older result beside it. Whoever stops the run
+// (abandoning it, closing the window) must leave things as if the run had never been.
+class MidFileStop
+{
+public:
+    explicit MidFileStop(const Sandbox &sandbox);
+
+    // The pictures to list, saved beside the originals.
+    QStringList inputs() const;
+    // Calls stop once, as soon as the converter works on the first picture.
+    void stopWhenConverting(ConversionRun &run, std::function<void()> stop);
+    // The converter is gone, and so are its temporary file and the run's policy folder; the
+    // pictures and the older result are as they were, nothing else was written and no box
+    // was shown.
+    void verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder) const;
+
+private:
+    QString m_markers;
+    QString m_in;
+    StandInConverter m_converter;
+    QFileSystemWatcher m_watcher;
+    int m_stops = 0;
+    int m_started = 0;
+    QString m_policyFolder;
+    QStringList m_temporary;
 };
 
 // A run on the models the window would give it, with the choices restored as at start-up, in

@@ -5,22 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QtTest>
 
-#include <cerrno>
-#include <csignal>
-
 using namespace ConversionTestKit;
-
-namespace {
-
-bool processGone(qint64 pid)
-{
-    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-}
-
-} // namespace
 
 // While a run converts: what the progress shows, the run flag and the busy state, entries
 // added meanwhile, and abandoning the run.
@@ -156,46 +143,14 @@ void TestDuringRun::abandonedMidRun()
 {
     Sandbox sandbox;
     RunModels window(sandbox);
-    const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
-    StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
-                                          + "'/$$\nexec sleep 60\n");
-    const QString in = sandbox.makeFolder(QStringLiteral("in"));
-    writeBytes(in + QLatin1String("/a.png"), "image a");
-    writeBytes(in + QLatin1String("/b.png"), "image b");
-    writeBytes(in + QLatin1String("/a_tr.png"), "older output");
-    window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("b.png")}));
+    MidFileStop stop(sandbox);
+    window.addFiles(stop.inputs());
     window.saveBesideOriginals();
-    ConversionRun *run = &window.run;
-
-    QFileSystemWatcher watcher({markers});
-    QString policyFolder;
-    QStringList temporary;
-    int closes = 0;
-    connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [&] {
-        if (entries(markers).isEmpty() || closes++ > 0)
-            return;
-        policyFolder = run->policyFolder();
-        temporary = run->temporaryFiles();
-        window.run.abandon();
-    });
-    QSignalSpy started(run, &ConversionRun::fileStarted);
+    stop.stopWhenConverting(window.run, [&] { window.run.abandon(); });
 
     window.start();
 
-    QCOMPARE(closes, 1);
-    QCOMPARE(started.count(), 1);
-    QCOMPARE(temporary.size(), 1);
-    QVERIFY(!policyFolder.isEmpty());
-    QVERIFY(!QFileInfo::exists(policyFolder));
-    QVERIFY(!QFileInfo::exists(temporary.first()));
-    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png"}));
-    QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
-    QCOMPARE(entries(window.tempFolder()), QStringList());
-    QVERIFY(window.messages().isEmpty());
-    QVERIFY(!run->isRunning());
-    const QStringList pids = entries(markers);
-    QCOMPARE(pids.size(), 1);
-    QVERIFY(processGone(pids.first().toLongLong()));
+    stop.verify(window.run, window.messages(), window.tempFolder());
 }
 
 // Entries added while the run works are not converted in that run, and the bar's share then
