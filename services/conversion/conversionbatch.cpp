@@ -1,6 +1,7 @@
 #include "services/conversion/conversionbatch.h"
 
 #include "services/conversion/converterarguments.h"
+#include "services/conversion/jobfolder.h"
 #include "services/conversion/processrunner.h"
 #include "core/paths.h"
 
@@ -244,11 +245,17 @@ void ConversionBatch::launch(Job job)
     job.temporary = temporary.fileName();
     // Every other name this job makes in the folder starts with the temporary file's own
     // hidden, unique name, so no two jobs ever share one.
-    job.temporaryStem = job.temporary.chopped(outputSuffix.size());
+    job.temporaryStem = GetFileNamePart(job.temporary).chopped(outputSuffix.size());
     job.temporarySuffix = outputSuffix;
     // A temporary file is private at first; the result gets the permissions of any new file.
     static_cast<void>(::fchmod(temporary.handle(), m_fileMode));
     temporary.close();
+    job.folder = std::make_shared<JobFolder>(folder);
+    if (!job.folder->isOpen()) {
+        QFile::remove(job.temporary);
+        fail(job, tr("cannot write in %1: %2").arg(folder, job.folder->error()));
+        return;
+    }
 
     // The converter works in the output's folder and writes its temporary file there by a name
     // of our own making; it reads the input through a link whose name we made too: beside the
@@ -258,13 +265,14 @@ void ConversionBatch::launch(Job job)
     const QString linkSuffix = plainSuffix(job.entry.input);
     QString inputArgument = input;
     const QStringList linkPlaces = {
-        job.temporaryStem + QLatin1String("-in") + linkSuffix,
+        GetFolderPart(job.temporary) + job.temporaryStem + QLatin1String("-in") + linkSuffix,
         m_privateFolder.isEmpty() ? QString()
                                   : m_privateFolder + QStringLiteral("/input-%1").arg(job.position) + linkSuffix};
     for (const QString &link : linkPlaces) {
         if (!link.isEmpty() && ::symlink(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()) == 0) {
             job.inputLink = link;
-            inputArgument = GetFolderPart(link) == GetFolderPart(job.temporary) ? GetFileNamePart(link) : link;
+            job.linkInFolder = GetFolderPart(link) == GetFolderPart(job.temporary);
+            inputArgument = job.linkInFolder ? GetFileNamePart(link) : link;
             break;
         }
     }
@@ -296,16 +304,16 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
     m_running.erase(it);
     runner->deleteLater();
 
-    if (!job.inputLink.isEmpty())
-        QFile::remove(job.inputLink);
+    removeInputLink(job);
+    const QString temporaryName = GetFileNamePart(job.temporary);
     const int frames = removeFrameFiles(job);
     if (frames > 0) {
-        QFile::remove(job.temporary);
+        job.folder->remove(temporaryName);
         fail(job, tr("the picture has %1 frames, but a %2 file holds only one")
                       .arg(frames)
                       .arg(job.temporarySuffix.mid(1).toUpper()));
     } else if (!runner->succeeded()) {
-        QFile::remove(job.temporary);
+        job.folder->remove(temporaryName);
         // An input that went or an output folder that went or turned read-only while the
         // converter worked is named as the cause: the converter, reading through our link and
         // writing in its working folder, would blame its policy, the picture or a bad argument.
@@ -320,14 +328,18 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
             reason.replace(job.outputArgument, job.entry.output);
         }
         fail(job, reason);
-    } else if (QFileInfo(job.temporary).size() <= 0) {
-        QFile::remove(job.temporary);
+    } else if (job.folder->size(temporaryName) <= 0) {
+        job.folder->remove(temporaryName);
         fail(job, tr("the converter wrote no output"));
-    } else if (::rename(QFile::encodeName(job.temporary).constData(), QFile::encodeName(job.entry.output).constData())
-               != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(job.temporary);
-        fail(job, tr("cannot write %1: %2").arg(job.entry.output, reason));
+    } else if (!job.folder->moveTo(temporaryName, job.entry.output)) {
+        const QString reason = job.folder->error();
+        job.folder->remove(temporaryName);
+        // The folder itself may have gone (moved away, deleted) while the converter worked.
+        const QString folder = folderOf(job.entry.output);
+        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+            fail(job, tr("cannot write in %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+        else
+            fail(job, tr("cannot write %1: %2").arg(job.entry.output, reason));
     } else {
         m_converted.append({job.position, job.entry.input, job.entry.output});
         emit fileFinished(job.position, true);
@@ -337,11 +349,18 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
 
 void ConversionBatch::removeFiles(const Job &job)
 {
-    if (!job.inputLink.isEmpty())
-        QFile::remove(job.inputLink);
-    if (!job.temporary.isEmpty())
-        QFile::remove(job.temporary);
+    removeInputLink(job);
+    if (job.folder)
+        job.folder->remove(GetFileNamePart(job.temporary));
     removeFrameFiles(job);
+}
+
+void ConversionBatch::removeInputLink(const Job &job)
+{
+    if (job.linkInFolder)
+        job.folder->remove(GetFileNamePart(job.inputLink));
+    else if (!job.inputLink.isEmpty())
+        QFile::remove(job.inputLink);
 }
 
 // A picture of several frames (an animated GIF under a ".png" name, say) cannot go into a
@@ -349,10 +368,10 @@ void ConversionBatch::removeFiles(const Job &job)
 // from 0 after the temporary file's name. Removes those files; returns how many there were.
 int ConversionBatch::removeFrameFiles(const Job &job)
 {
-    if (job.temporaryStem.isEmpty())
+    if (!job.folder)
         return 0;
     int frames = 0;
-    while (QFile::remove(job.temporaryStem + QLatin1Char('-') + QString::number(frames) + job.temporarySuffix))
+    while (job.folder->remove(job.temporaryStem + QLatin1Char('-') + QString::number(frames) + job.temporarySuffix))
         ++frames;
     return frames;
 }

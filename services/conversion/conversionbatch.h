@@ -7,8 +7,10 @@
 #include <QStringList>
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 
+class JobFolder;
 class ProcessRunner;
 
 // Converts a numbered sequence of files, one converter process per file, up to a number of
@@ -88,10 +90,12 @@ private:
         Entry entry;
         QString inputKey;
         QString outputKey;
+        std::shared_ptr<JobFolder> folder; // the output's folder, held while the job lasts
         QString temporary;
-        QString temporaryStem;   // the temporary file's name without its extension
+        QString temporaryStem;   // the temporary file's name without folder and extension
         QString temporarySuffix; // its extension, with the dot; empty when it has none
         QString inputLink;
+        bool linkInFolder = false; // the link lies beside the temporary file
         QString inputArgument;  // the input and output as the converter was given them
         QString outputArgument;
         ProcessRunner *runner = nullptr; // a child of the batch
@@ -103,6 +107,7 @@ private:
     void onEnded(ProcessRunner *runner);
     void fail(const Job &job, const QString &reason);
     static void removeFiles(const Job &job);
+    static void removeInputLink(const Job &job);
     static int removeFrameFiles(const Job &job);
     static QString inputProblem(const QString &input);
     void finishIfDone();

@@ -308,6 +308,10 @@ void TestFaultsDuringRun::changesDuringRun_data()
         << Reasons{cannotWriteIn(EROFS), cannotWriteIn(EROFS)};
     QTest::newRow("output folder moved away from its turn")
         << Fault::OutputMoved << Moment::ItsTurn << heldAndAfter << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
+    // The converter finishes inside the moved folder; what it wrote there must go as well.
+    QTest::newRow("output folder moved away while its converter runs")
+        << Fault::OutputMoved << Moment::ItsConverterRuns << heldAndAfter
+        << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
     QTest::newRow("output folder deleted from its turn")
         << Fault::OutputDeleted << Moment::ItsTurn << heldAndAfter << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
     QTest::newRow("output folder deleted while its converter runs")
