@@ -18,6 +18,7 @@
 
 #include "runbench.h"
 #include "services/conversion/conversionrun.h"
+#include "services/filelist/filelistmodel.h"
 #include "ui/filelistview.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ int main(int argc, char *argv[])
             boxOpened();
         ticker.stop();
 
-        std::printf("entries %d\n", form.listView()->count());
+        std::printf("entries %d\n", form.listView()->fileModel()->count());
         std::printf("converted %lld\n", static_cast<long long>(run->convertedFiles().size()));
         std::printf("converters_at_once %d\n", run->parallelJobs());
         std::printf("run_s %.3f\n", (boxAt - clickAt) / 1e9);

@@ -7,6 +7,7 @@
 //   peak_rss_mb   the program's peak memory with all those entries shown
 // and the time of the list operations on the filled list: scrolling to the end, removing an
 // entry, dragging one over another and clearing.
+#include "services/filelist/filelistmodel.h"
 #include "support/scripteddialogs.h"
 #include "ui/form1.h"
 #include "ui/filelistview.h"
@@ -95,7 +96,7 @@ int main(int argc, char *argv[])
             QApplication::processEvents(); // lays out and paints the full list
             std::printf("add_ms %.1f\n", addMs);
             std::printf("longest_gap_ms %.1f\n", longestGap / 1e6);
-            std::printf("items %d\n", list->count());
+            std::printf("items %d\n", list->fileModel()->count());
             std::printf("peak_rss_mb %.1f\n", peakMegabytes());
             std::printf("rss_before_add_mb %.1f\n", baseline);
 
@@ -106,7 +107,7 @@ int main(int argc, char *argv[])
             std::printf("scroll_to_end_ms %.2f\n", milliseconds(step));
 
             QWidget *viewport = list->viewport();
-            const int last = list->count() - 1;
+            const int last = list->fileModel()->count() - 1;
             const QPoint lastRow = list->visualRect(list->model()->index(last, 0)).center();
             const QPoint aboveRow = list->visualRect(list->model()->index(last - 3, 0)).center();
             step.restart();

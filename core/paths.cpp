@@ -79,11 +79,18 @@ bool IsFolder(const QString &path)
     return statPath(path, info) && S_ISDIR(info.st_mode);
 }
 
+std::optional<FileIdentity> IdentityOf(const QString &path)
+{
+    struct stat info;
+    if (!statPath(path, info))
+        return std::nullopt;
+    return FileIdentity{quint64(info.st_dev), quint64(info.st_ino)};
+}
+
 bool IsSameFile(const QString &first, const QString &second)
 {
-    struct stat a;
-    struct stat b;
-    return statPath(first, a) && statPath(second, b) && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    const std::optional<FileIdentity> a = IdentityOf(first);
+    return a && a == IdentityOf(second);
 }
 
 bool PathExists(const QString &path)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 // Small path routines. Paths are texts with "/" as the only separator; a backslash is an
 // ordinary character. The text routines never touch the disk; the file-system routines
 // never raise.
@@ -23,6 +26,9 @@ QString NormalizePath(const QString &path);
 bool IsExistingFile(const QString &path);
 // True for an existing folder (links followed).
 bool IsFolder(const QString &path);
+// A file on disk as its device and inode, links followed; none when the path does not exist.
+using FileIdentity = std::pair<quint64, quint64>;
+std::optional<FileIdentity> IdentityOf(const QString &path);
 // True when both paths exist and are one file on disk: the same device and inode, links
 // followed. A link, a hard link or a ".." path to a file is the same file as the file itself.
 bool IsSameFile(const QString &first, const QString &second);

@@ -1,7 +1,8 @@
 #include "core/settings.h"
 
-#include "core/steperror.h"
+#include "core/colourtable.h"
 #include "core/paths.h"
+#include "core/steperror.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ QString Default::outputFolder()
         folder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (!IsFolder(folder))
         folder = QDir::homePath();
-    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return WithTrailingSlash(folder);
 }
 
 QString ReadSetting(const QString &key, const QString &defaultText)
@@ -124,9 +125,10 @@ int toColourIndex(const QString &text)
     if (!isNumber)
         throw StepError(QCoreApplication::translate("Settings", "The stored colour \"%1\" is not a number.")
                             .arg(text));
-    if (index < -1 || index > 16)
-        throw StepError(QCoreApplication::translate("Settings", "The stored colour %1 is outside -1 to 16.")
-                            .arg(index));
+    if (index < -1 || index >= ColourTable::Count)
+        throw StepError(QCoreApplication::translate("Settings", "The stored colour %1 is outside -1 to %2.")
+                            .arg(index)
+                            .arg(ColourTable::Count - 1));
     return index;
 }
 

@@ -69,11 +69,6 @@ bool FileListView::isBusy() const
     return m_busy && m_busy->isBusy();
 }
 
-void FileListView::AddFileToList(const QString &path)
-{
-    m_model->append(path);
-}
-
 void FileListView::RemoveSelectedFile()
 {
     if (isBusy() || m_model->rowCount() == 0)
@@ -89,16 +84,6 @@ void FileListView::ClearFileList()
     if (isBusy())
         return;
     m_model->clear();
-}
-
-int FileListView::count() const
-{
-    return m_model->rowCount();
-}
-
-QString FileListView::itemText(int position) const
-{
-    return m_model->textAt(position - 1);
 }
 
 void FileListView::mousePressEvent(QMouseEvent *event)

@@ -27,16 +27,10 @@ public:
     FileListModel *fileModel() const { return m_model; }
     void setBusyState(const BusyState *busy) { m_busy = busy; }
 
-    // Appends an item with exactly this text; checks nothing.
-    void AddFileToList(const QString &path);
     // Removes the selected item unless the program is busy.
     void RemoveSelectedFile();
     // Removes every item unless the program is busy.
     void ClearFileList();
-
-    // The number of items and the text of the item at a 1-based position.
-    int count() const;
-    QString itemText(int position) const;
 
     // The in-list drag: whether a mouse button is down on the list, and the 1-based position
     // of the entry that moves with the pointer (0 when there is none or it was removed).

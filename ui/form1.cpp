@@ -205,6 +205,7 @@ void Form1::showCentred()
     }
     show();
 }
+
 void Form1::applySkin(const QString &skinFile)
 {
     // With a skin, the frames and option buttons take the button-face colour of the window.

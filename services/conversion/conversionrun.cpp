@@ -133,7 +133,7 @@ bool ConversionRun::startConverting()
     connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
     connect(m_batch.get(), &ConversionBatch::finished, this, &ConversionRun::onBatchFinished);
     const int count = m_files.count();
-    m_inputs = RunInputs(m_files.texts().mid(0, count));
+    m_inputs = RunInputs(m_files.texts());
     m_total = count;
     m_converted.clear();
     m_failed.clear();

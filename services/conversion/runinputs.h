@@ -1,9 +1,10 @@
 #pragma once
 
+#include "core/paths.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <utility>
 
 // The files a run converts, known by identity (device and inode, links followed), so that no
 // result of the run is ever written over one of them, whatever path leads to it.
@@ -18,5 +19,5 @@ public:
     bool contains(const QString &path) const;
 
 private:
-    QSet<std::pair<quint64, quint64>> m_files;
+    QSet<FileIdentity> m_files;
 };

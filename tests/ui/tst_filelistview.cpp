@@ -55,13 +55,10 @@ int selectedPosition(const FileListView *list)
     return selected.size() == 1 ? selected.first().row() + 1 : 0;
 }
 
-// The texts of the list as the view gives them, first to last.
+// The texts of the list the view shows, first to last.
 QStringList texts(const FileListView *list)
 {
-    QStringList result;
-    for (int position = 1; position <= list->count(); ++position)
-        result << list->itemText(position);
-    return result;
+    return list->fileModel()->texts();
 }
 
 // The list view alone, at its size in the window, shown, on a list of the given entries.
@@ -118,11 +115,11 @@ void TestFileListView::addAndContains()
     Window window({});
     FileListView *list = window.list;
     FileListModel &files = window.files;
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->fileModel()->count(), 0);
     QVERIFY(!files.contains(QStringLiteral("/a.png")));
-    list->AddFileToList(QStringLiteral("/b/Z.png"));
-    list->AddFileToList(QStringLiteral("//server/share/a.png"));
-    list->AddFileToList(QStringLiteral("/b/Z.png"));
+    list->fileModel()->append(QStringLiteral("/b/Z.png"));
+    list->fileModel()->append(QStringLiteral("//server/share/a.png"));
+    list->fileModel()->append(QStringLiteral("/b/Z.png"));
     files.append(QStringList{QStringLiteral("/c.gif"), QStringLiteral("relative name")});
     QCOMPARE(texts(list), (QStringList{"/b/Z.png", "//server/share/a.png", "/b/Z.png", "/c.gif", "relative name"}));
     QVERIFY(files.contains(QStringLiteral("/b/Z.png")));
@@ -190,12 +187,12 @@ void TestFileListView::removalOnEmptyList()
     key(window.list, Qt::Key_Delete);
     doubleClick(window.list, emptySpace(window.list));
     window.list->RemoveSelectedFile();
-    QCOMPARE(window.list->count(), 0);
+    QCOMPARE(window.list->fileModel()->count(), 0);
 
     // With entries but none selected, nothing goes either.
-    window.list->AddFileToList(QStringLiteral("/a.png"));
+    window.list->fileModel()->append(QStringLiteral("/a.png"));
     key(window.list, Qt::Key_Delete);
-    QCOMPARE(window.list->count(), 1);
+    QCOMPARE(window.list->fileModel()->count(), 1);
 }
 
 void TestFileListView::clearing()
@@ -204,12 +201,12 @@ void TestFileListView::clearing()
     Window window({"/a.png", "/b.png"});
     window.busy.begin();
     window.list->ClearFileList();
-    QCOMPARE(window.list->count(), 2);
+    QCOMPARE(window.list->fileModel()->count(), 2);
     window.busy.end();
     window.list->ClearFileList();
-    QCOMPARE(window.list->count(), 0);
+    QCOMPARE(window.list->fileModel()->count(), 0);
     window.list->ClearFileList();
-    QCOMPARE(window.list->count(), 0);
+    QCOMPARE(window.list->fileModel()->count(), 0);
 }
 
 void TestFileListView::exchange_data()

@@ -372,12 +372,12 @@ void TestForm1::clearListButton()
     auto *clear = control<QPushButton>(form, "PushButton4");
     form.busyState().begin();
     clear->click();
-    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->fileModel()->count(), 2);
     form.busyState().end();
     clear->click();
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->fileModel()->count(), 0);
     clear->click();
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->fileModel()->count(), 0);
     QVERIFY(dialogs.calls.isEmpty());
 }
 

@@ -97,7 +97,7 @@ void TestForm1AddFiles::addFilesButton()
 {
     Sandbox sandbox;
     Window window;
-    window.list->AddFileToList(QStringLiteral("/pics/a.png"));
+    window.list->fileModel()->append(QStringLiteral("/pics/a.png"));
     window.dialogs.fileAnswers << QStringList{"/pics/b.PNG"} << QStringList{"/one.gif"};
     window.addFiles->click();
     // Adding does not look at the busy pointer, nor does it touch it.
@@ -299,7 +299,7 @@ void TestForm1AddFiles::closingWindowStops()
     QTimer::singleShot(0, &window.form, [&] { window.form.close(); });
     window.addFolder->click();
     QCOMPARE(closed.size(), 1);
-    QCOMPARE(window.list->count(), 0);
+    QCOMPARE(window.list->fileModel()->count(), 0);
 }
 
 QTEST_MAIN(TestForm1AddFiles)

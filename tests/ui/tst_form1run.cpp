@@ -40,7 +40,7 @@ public:
     void addFiles(const QStringList &paths)
     {
         for (const QString &path : paths)
-            form.listView()->AddFileToList(path);
+            form.listView()->fileModel()->append(path);
     }
     void saveBesideOriginals() { TestHelpers::control<QRadioButton>(form, "Option2")->click(); }
     // Presses "Start Converting" and returns when the run has ended (its "Done." box closed,
@@ -189,7 +189,7 @@ void TestForm1Run::runFlagAndBusyPointer()
         if (position == 1) {
             window.form.startConversion(); // ignored
             window.form.clearList(); // the list refuses clearing while busy
-            QCOMPARE(window.form.listView()->count(), 2);
+            QCOMPARE(window.form.listView()->fileModel()->count(), 2);
         }
     });
     bool runningDuringDone = false;
@@ -251,13 +251,13 @@ void TestForm1Run::commandDuringRunKeepsItBusy()
         window.dialogs.textAnswers << QStringLiteral("png");
         window.dialogs.folderAnswers << more;
         window.form.addFolder();
-        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->fileModel()->count(), 4);
         QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
         QVERIFY(window.form.isBusy());
         window.form.clearList();
         list->setCurrentIndex(list->model()->index(1, 0));
         QTest::keyClick(list, Qt::Key_Delete);
-        QCOMPARE(list->count(), 4);
+        QCOMPARE(list->fileModel()->count(), 4);
     });
 
     window.start();
@@ -268,8 +268,8 @@ void TestForm1Run::commandDuringRunKeepsItBusy()
     QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
     QVERIFY(!window.form.isBusy());
     // An entry that is not there is a reported failure, never a read past the list.
-    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(5));
-    QVERIFY_THROWS_EXCEPTION(StepError, list->itemText(0));
+    QVERIFY_THROWS_EXCEPTION(StepError, list->fileModel()->itemText(5));
+    QVERIFY_THROWS_EXCEPTION(StepError, list->fileModel()->itemText(0));
 }
 
 QTEST_MAIN(TestForm1Run)

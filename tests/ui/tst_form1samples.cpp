@@ -102,7 +102,7 @@ void TestForm1Samples::newUserConvertsTheSamples()
     Form1 form(dialogs);
     startUp(form);
     pressLoad(form);
-    QCOMPARE(form.listView()->count(), names.size());
+    QCOMPARE(form.listView()->fileModel()->count(), names.size());
     QCOMPARE(control<QLineEdit>(form, "Text1")->text(), sandbox.desktopFolder() + QLatin1Char('/'));
 
     QSignalSpy runEnded(form.conversionRun(), &ConversionRun::finished);
