@@ -1,0 +1,61 @@
+#pragma once
+
+// The conversation between Vitrello and its converter program, vitrello-convert.
+//
+// Vitrello starts a converter with one end of a sequenced-packet Unix socket pair as its file
+// descriptor 3 and hands it one file at a time; the converter answers each request before it
+// reads the next, and ends when the socket closes. Every request and every reply is a single
+// message of text lines "key=value" (the first line is a bare word). A request carries two
+// open file descriptors: the input file, open for reading, and the output file, empty and open
+// for writing. The converter never opens a user's file by name and never sees a name.
+//
+// Request:
+//   convert
+//   colour=<an ImageMagick colour name or #rrggbb>
+//   fuzz=<the tolerance in percent of the colour range, 0 to 100>
+//   extension=<the output name's extension in lower case; empty: keep the input's format>
+// Reply when the result has been written to the output:
+//   done
+//   frames=<the number of frames written>
+// Reply when it has not (the output may hold part of a result and is the caller's to remove):
+//   failed
+//   reason=<one of the reasons below>
+//   and, for some reasons, more lines as noted.
+namespace ConverterProtocol {
+
+// The converter's end of the socket.
+constexpr int SocketDescriptor = 3;
+// No message is longer; a reply's text is cut to fit.
+constexpr int MaximumMessage = 64 * 1024;
+
+constexpr char Convert[] = "convert";
+constexpr char Done[] = "done";
+constexpr char Failed[] = "failed";
+
+constexpr char ColourKey[] = "colour";
+constexpr char FuzzKey[] = "fuzz";
+constexpr char ExtensionKey[] = "extension";
+constexpr char FramesKey[] = "frames";
+constexpr char ReasonKey[] = "reason";
+// The library's own words, for the reasons that carry them.
+constexpr char MessageKey[] = "message";
+// The format named in a reason, as the user knows it ("PNG").
+constexpr char FormatKey[] = "format";
+
+// The input's bytes are none of the formats Vitrello converts.
+constexpr char NotAPicture[] = "not-a-picture";
+// The output's extension names no format Vitrello writes; format= names the extension.
+constexpr char CannotWriteFormat[] = "cannot-write-format";
+// The picture has several frames (frames=) but the output's format (format=) holds one.
+constexpr char TooManyFrames[] = "too-many-frames";
+// The picture exceeds a limit on its size, memory, disk or time; message= says which.
+constexpr char OverLimit[] = "over-limit";
+// The input could not be read or the output not written; message= holds the system's reason.
+constexpr char ReadError[] = "read-error";
+constexpr char WriteError[] = "write-error";
+// The library could not decode, convert or encode the picture; message= holds its words.
+constexpr char LibraryError[] = "library-error";
+// The request itself was not understood.
+constexpr char BadRequest[] = "bad-request";
+
+} // namespace ConverterProtocol
