@@ -34,9 +34,7 @@ inline constexpr ReportPoint ListFolderFiles{Location::AddFolder, 128};
 inline constexpr ReportPoint LoadTheSamples{Location::LoadSamples, 100};
 
 // "Start Converting".
-inline constexpr ReportPoint DeployConverter{Location::Convert, 112};
 inline constexpr ReportPoint ReadEntry{Location::Convert, 134};
 inline constexpr ReportPoint ShowShare{Location::Convert, 136};
-inline constexpr ReportPoint RemoveConverter{Location::Convert, 166};
 
 } // namespace Step

@@ -1,45 +1,23 @@
 #include "services/conversion/conversionbatch.h"
 
-#include "services/conversion/converterarguments.h"
+#include "converter/protocol.h"
+#include "services/conversion/converterprocess.h"
 #include "services/conversion/jobfolder.h"
-#include "services/conversion/processrunner.h"
 #include "core/paths.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// The permissions a new file gets from the user's file-creation mask. The mask is read from
-// the process status; only where that is missing is it set and put back.
-mode_t newFileMode()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = status.readAll().split('\n');
-        for (const QByteArray &line : lines) {
-            if (line.startsWith("Umask:")) {
-                bool ok = false;
-                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
-                if (ok)
-                    return 0666 & ~mode_t(mask);
-            }
-        }
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// The folder of a path as the converter's working folder: "." for a bare name.
+// The folder of a path: "." for a bare name.
 QString folderOf(const QString &path)
 {
     const QString folder = GetFolderPart(path);
@@ -62,10 +40,9 @@ QString fileKey(const QString &path)
     return canonical.isEmpty() ? placeKey(path) : canonical;
 }
 
-// The extension for a name of our own making: the file's own when it is a plain word, else
-// none. For the temporary output it tells the converter the format to write (without one,
-// the converter keeps the input's format).
-QString plainSuffix(const QString &path)
+// The extension of a name when it is a plain word, else none. It tells the converter the format
+// to write; the temporary file carries it too, so a look into the folder tells what it is.
+QString plainExtension(const QString &path)
 {
     const QString name = GetFileNamePart(path);
     const int dot = name.lastIndexOf(QLatin1Char('.'));
@@ -75,23 +52,41 @@ QString plainSuffix(const QString &path)
     for (const QChar c : extension)
         if (!(c.isLetterOrNumber() && c.unicode() < 128))
             return QString();
-    return QLatin1Char('.') + extension;
+    return extension;
 }
 
-QString absolutePath(const QString &path)
+QString systemError()
 {
-    return path.startsWith(QLatin1Char('/')) ? path : QDir::currentPath() + QLatin1Char('/') + path;
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The converter's reason for a file it did not convert, for the user.
+QString replyProblem(const ConverterProcess::Reply &reply)
+{
+    namespace P = ConverterProtocol;
+    if (reply.reason == QLatin1String(P::NotAPicture))
+        return ConversionBatch::tr("not a picture in a format Vitrello converts (PNG, GIF, JPEG, BMP, TIFF, WebP, ICO)");
+    if (reply.reason == QLatin1String(P::CannotWriteFormat))
+        return ConversionBatch::tr("Vitrello does not write %1 files").arg(reply.format);
+    if (reply.reason == QLatin1String(P::TooManyFrames))
+        return ConversionBatch::tr("the picture has %1 frames, but a %2 file holds only one").arg(reply.frames).arg(reply.format);
+    if (reply.reason == QLatin1String(P::OverLimit))
+        return ConversionBatch::tr("the picture is too large to convert: %1").arg(reply.message);
+    if (reply.reason == QLatin1String(P::ReadError))
+        return ConversionBatch::tr("cannot read the file: %1").arg(reply.message);
+    if (reply.reason == QLatin1String(P::WriteError))
+        return ConversionBatch::tr("cannot write the result: %1").arg(reply.message);
+    if (reply.reason == QLatin1String(P::BadRequest))
+        return ConversionBatch::tr("the converter did not understand the request: %1").arg(reply.message);
+    return reply.message.isEmpty() ? ConversionBatch::tr("the converter gave no reason") : reply.message;
 }
 
 } // namespace
 
-ConversionBatch::ConversionBatch(QString converter, QProcessEnvironment environment, QString privateFolder,
-                                 QObject *parent)
+ConversionBatch::ConversionBatch(QString converter, QProcessEnvironment environment, QObject *parent)
     : QObject(parent)
     , m_converter(std::move(converter))
     , m_environment(std::move(environment))
-    , m_privateFolder(std::move(privateFolder))
-    , m_fileMode(newFileMode())
 {
 }
 
@@ -122,18 +117,20 @@ void ConversionBatch::abandon()
         return;
     m_active = false;
     m_waiting.reset();
-    for (Job &job : m_running) {
-        job.runner->disconnect(this);
-        job.runner->kill();
-        job.runner->deleteLater();
-        removeFiles(job);
+    for (ConverterProcess *converter : m_converters) {
+        converter->disconnect(this);
+        converter->kill();
+        converter->deleteLater();
     }
+    m_converters.clear();
+    for (const Job &job : m_running)
+        job.folder->remove(job.temporaryName);
     m_running.clear();
 }
 
 int ConversionBatch::oldestPasses() const
 {
-    return m_running.empty() ? -1 : m_running.front().runner->passes();
+    return m_running.empty() ? -1 : m_running.front().converter->passes();
 }
 
 QStringList ConversionBatch::temporaryFiles() const
@@ -228,118 +225,114 @@ bool ConversionBatch::blockedByRunning(const Job &job) const
 
 void ConversionBatch::launch(Job job)
 {
-    // The file may have gone while it waited for its turn.
-    const QString missing = inputProblem(job.entry.input);
-    if (!missing.isEmpty()) {
-        fail(job, missing);
+    // The input is opened now and handed over open: whatever happens to its name afterwards,
+    // the converter reads the file that was checked. A pipe or a device is refused before
+    // anything waits on it.
+    const int input = ::open(QFile::encodeName(job.entry.input).constData(),
+                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (input < 0) {
+        fail(job, errno == ENOENT ? tr("file not found") : tr("cannot read the file: %1").arg(systemError()));
         return;
     }
+    struct stat info;
+    if (::fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(input);
+        fail(job, tr("not a file"));
+        return;
+    }
+
     const QString folder = folderOf(job.entry.output);
-    const QString outputSuffix = plainSuffix(job.entry.output);
-    QTemporaryFile temporary(folder + QLatin1String("/.vitrello-XXXXXX") + outputSuffix);
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        fail(job, tr("cannot write in %1: %2").arg(folder, temporary.errorString()));
-        return;
-    }
-    job.temporary = temporary.fileName();
-    // Every other name this job makes in the folder starts with the temporary file's own
-    // hidden, unique name, so no two jobs ever share one.
-    job.temporaryStem = GetFileNamePart(job.temporary).chopped(outputSuffix.size());
-    job.temporarySuffix = outputSuffix;
-    // A temporary file is private at first; the result gets the permissions of any new file.
-    static_cast<void>(::fchmod(temporary.handle(), m_fileMode));
-    temporary.close();
     job.folder = std::make_shared<JobFolder>(folder);
-    if (!job.folder->isOpen()) {
-        QFile::remove(job.temporary);
+    const QString extension = plainExtension(job.entry.output);
+    const int output = job.folder->isOpen()
+                           ? job.folder->createUnique(QStringLiteral(".vitrello-"),
+                                                      extension.isEmpty() ? QString() : QLatin1Char('.') + extension,
+                                                      job.temporaryName)
+                           : -1;
+    if (output < 0) {
+        ::close(input);
         fail(job, tr("cannot write in %1: %2").arg(folder, job.folder->error()));
         return;
     }
+    job.temporary = folder + QLatin1Char('/') + job.temporaryName;
 
-    // The converter works in the output's folder and writes its temporary file there by a name
-    // of our own making; it reads the input through a link whose name we made too: beside the
-    // temporary file, else (a file system without links) in the run's private folder, else,
-    // as a last resort, by the input's full path.
-    const QString input = absolutePath(job.entry.input);
-    const QString linkSuffix = plainSuffix(job.entry.input);
-    QString inputArgument = input;
-    const QStringList linkPlaces = {
-        GetFolderPart(job.temporary) + job.temporaryStem + QLatin1String("-in") + linkSuffix,
-        m_privateFolder.isEmpty() ? QString()
-                                  : m_privateFolder + QStringLiteral("/input-%1").arg(job.position) + linkSuffix};
-    for (const QString &link : linkPlaces) {
-        if (!link.isEmpty() && ::symlink(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()) == 0) {
-            job.inputLink = link;
-            job.linkInFolder = GetFolderPart(link) == GetFolderPart(job.temporary);
-            inputArgument = job.linkInFolder ? GetFileNamePart(link) : link;
-            break;
-        }
+    ConverterProcess::Request request;
+    request.colour = job.entry.colour;
+    request.extension = extension.toLower();
+    ConverterProcess *converter = idleConverter();
+    bool sent = converter->convert(input, output, request);
+    if (!sent) {
+        // The converter ended while it was idle; a new one gets the file.
+        converter = idleConverter();
+        sent = converter->convert(input, output, request);
     }
-    const QStringList command =
-        ConverterArguments(m_converter, inputArgument, job.entry.colour, GetFileNamePart(job.temporary));
-    job.inputArgument = command.at(3);
-    job.outputArgument = command.at(6);
-    job.runner = new ProcessRunner(this);
-    job.runner->setPassInterval(m_passInterval);
-    ProcessRunner *runner = job.runner;
-    connect(runner, &ProcessRunner::passed, this, [this, runner](int passes) {
-        if (!m_running.empty() && m_running.front().runner == runner)
-            emit progress(passes);
-    });
-    connect(runner, &ProcessRunner::finished, this, [this, runner] { onEnded(runner); });
+    ::close(input);
+    ::close(output);
+    if (!sent) {
+        job.folder->remove(job.temporaryName);
+        fail(job, tr("the converter could not be started"));
+        return;
+    }
+    job.converter = converter;
     const int position = job.position;
     const QString listed = job.entry.input;
     m_running.push_back(std::move(job));
-    runner->start(command.first(), command.mid(1), m_environment, folder);
     emit started(position, listed);
 }
 
-void ConversionBatch::onEnded(ProcessRunner *runner)
+// A converter with nothing to do, started now when none is free; converters that have
+// stopped are let go.
+ConverterProcess *ConversionBatch::idleConverter()
 {
-    auto it = std::find_if(m_running.begin(), m_running.end(), [runner](const Job &job) { return job.runner == runner; });
+    for (auto it = m_converters.begin(); it != m_converters.end();) {
+        if ((*it)->hasStopped()) {
+            (*it)->deleteLater();
+            it = m_converters.erase(it);
+        } else if (!(*it)->busy()) {
+            return *it;
+        } else {
+            ++it;
+        }
+    }
+    auto *converter = new ConverterProcess(m_converter, m_environment, this);
+    converter->setPassInterval(m_passInterval);
+    connect(converter, &ConverterProcess::passed, this, [this, converter](int passes) {
+        if (!m_running.empty() && m_running.front().converter == converter)
+            emit progress(passes);
+    });
+    connect(converter, &ConverterProcess::replied, this, [this, converter](const ConverterProcess::Reply &reply) {
+        onReplied(converter, reply.done, reply.done ? QString() : replyProblem(reply));
+    });
+    connect(converter, &ConverterProcess::stopped, this,
+            [this, converter](const QString &reason) { onReplied(converter, false, reason); });
+    m_converters.push_back(converter);
+    return converter;
+}
+
+void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QString &reason)
+{
+    auto it = std::find_if(m_running.begin(), m_running.end(),
+                           [converter](const Job &job) { return job.converter == converter; });
     if (it == m_running.end())
         return;
     Job job = std::move(*it);
     m_running.erase(it);
-    runner->deleteLater();
 
-    removeInputLink(job);
-    const QString temporaryName = GetFileNamePart(job.temporary);
-    const int frames = removeFrameFiles(job);
-    if (frames > 0) {
-        job.folder->remove(temporaryName);
-        fail(job, tr("the picture has %1 frames, but a %2 file holds only one")
-                      .arg(frames)
-                      .arg(job.temporarySuffix.mid(1).toUpper()));
-    } else if (!runner->succeeded()) {
-        job.folder->remove(temporaryName);
-        // An input that went or an output folder that went or turned read-only while the
-        // converter worked is named as the cause: the converter, reading through our link and
-        // writing in its working folder, would blame its policy, the picture or a bad argument.
-        QString reason = inputProblem(job.entry.input);
-        const QString folder = folderOf(job.entry.output);
-        if (reason.isEmpty() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-            reason = tr("cannot write in %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
-        if (reason.isEmpty()) {
-            // The converter names the files by our names for them; the user knows them by theirs.
-            reason = runner->failure();
-            reason.replace(job.inputArgument, job.entry.input);
-            reason.replace(job.outputArgument, job.entry.output);
-        }
-        fail(job, reason);
-    } else if (job.folder->size(temporaryName) <= 0) {
-        job.folder->remove(temporaryName);
+    if (!done) {
+        job.folder->remove(job.temporaryName);
+        // An output folder that went or turned read-only while the converter worked is named as
+        // the cause: the converter only saw that it could not write.
+        const QString problem = folderProblem(job);
+        fail(job, problem.isEmpty() ? reason : problem);
+    } else if (job.folder->size(job.temporaryName) <= 0) {
+        job.folder->remove(job.temporaryName);
         fail(job, tr("the converter wrote no output"));
-    } else if (!job.folder->moveTo(temporaryName, job.entry.output)) {
-        const QString reason = job.folder->error();
-        job.folder->remove(temporaryName);
+    } else if (!job.folder->moveTo(job.temporaryName, job.entry.output)) {
+        const QString error = job.folder->error();
+        job.folder->remove(job.temporaryName);
         // The folder itself may have gone (moved away, deleted) while the converter worked.
-        const QString folder = folderOf(job.entry.output);
-        if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
-            fail(job, tr("cannot write in %1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
-        else
-            fail(job, tr("cannot write %1: %2").arg(job.entry.output, reason));
+        const QString problem = folderProblem(job);
+        fail(job, problem.isEmpty() ? tr("cannot write %1: %2").arg(job.entry.output, error) : problem);
     } else {
         m_converted.append({job.position, job.entry.input, job.entry.output});
         emit fileFinished(job.position, true);
@@ -347,33 +340,13 @@ void ConversionBatch::onEnded(ProcessRunner *runner)
     startMore();
 }
 
-void ConversionBatch::removeFiles(const Job &job)
+// Why nothing can be written in the output's folder any more; empty when it can.
+QString ConversionBatch::folderProblem(const Job &job)
 {
-    removeInputLink(job);
-    if (job.folder)
-        job.folder->remove(GetFileNamePart(job.temporary));
-    removeFrameFiles(job);
-}
-
-void ConversionBatch::removeInputLink(const Job &job)
-{
-    if (job.linkInFolder)
-        job.folder->remove(GetFileNamePart(job.inputLink));
-    else if (!job.inputLink.isEmpty())
-        QFile::remove(job.inputLink);
-}
-
-// A picture of several frames (an animated GIF under a ".png" name, say) cannot go into a
-// format that holds one; the converter then writes each frame to a file of its own, numbered
-// from 0 after the temporary file's name. Removes those files; returns how many there were.
-int ConversionBatch::removeFrameFiles(const Job &job)
-{
-    if (!job.folder)
-        return 0;
-    int frames = 0;
-    while (job.folder->remove(job.temporaryStem + QLatin1Char('-') + QString::number(frames) + job.temporarySuffix))
-        ++frames;
-    return frames;
+    const QString folder = folderOf(job.entry.output);
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        return tr("cannot write in %1: %2").arg(folder, systemError());
+    return QString();
 }
 
 void ConversionBatch::fail(const Job &job, const QString &reason)
@@ -387,5 +360,11 @@ void ConversionBatch::finishIfDone()
     if (!m_active || m_inStartMore || m_waiting || !m_running.empty() || m_next <= m_count)
         return;
     m_active = false;
+    // The batch is over: its converters end with it.
+    for (ConverterProcess *converter : m_converters) {
+        converter->kill();
+        converter->deleteLater();
+    }
+    m_converters.clear();
     emit finished();
 }

@@ -5,12 +5,13 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/userchoices.h"
-#include "services/conversion/converterdeployment.h"
 #include "services/conversion/outputpath.h"
 #include "services/conversion/runprogress.h"
 #include "services/conversion/waitingnote.h"
 #include "services/filelist/filelistmodel.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
@@ -49,9 +50,12 @@ int ConversionRun::parallelJobs() const
     return qMax(1, QThread::idealThreadCount());
 }
 
-QString ConversionRun::policyFolder() const
+QString ConversionRun::converterProgram()
 {
-    return m_deployment ? m_deployment->policyFolder() : QString();
+    const QString chosen = qEnvironmentVariable(ConverterVariable);
+    if (!chosen.isEmpty())
+        return chosen;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ConverterName);
 }
 
 QStringList ConversionRun::temporaryFiles() const
@@ -76,7 +80,6 @@ void ConversionRun::abandon()
         m_batch->abandon();
         collectResults();
     }
-    m_deployment.reset(); // removes the policy folder
     releaseBusy();
     end();
 }
@@ -100,32 +103,25 @@ bool ConversionRun::startConverting()
     m_holdsBusy = true;
 
     // The converter is looked up once per run; without one nothing is written or deleted.
-    const QString converter = ConverterDeployment::findConverter();
-    if (converter.isEmpty()) {
+    const QString converter = converterProgram();
+    const QFileInfo converterFile(converter);
+    if (!converterFile.isFile() || !converterFile.isExecutable()) {
         resetWindow();
         m_dialogs.showMessage(title,
-                              tr("The image converter of ImageMagick (\"magick\" or \"convert\") was not found, so "
-                                 "no file was converted.\n\nInstall the package \"%1\" (for example with: sudo apt "
-                                 "install %1) and start converting again.")
-                                  .arg(QLatin1String(ConverterDeployment::PackageName)),
+                              tr("Vitrello's converter program was not found, so no file was converted:\n%1\n\n"
+                                 "Install Vitrello again and start converting again.")
+                                  .arg(converter),
                               Dialogs::Icon::Warning);
-        return false;
-    }
-    m_deployment = std::make_unique<ConverterDeployment>();
-    if (!m_guard.run(Step::DeployConverter, [&] { m_deployment->deploy(); })) {
-        // Without its policy the converter would read any format it knows: convert nothing.
-        m_deployment.reset();
-        resetWindow();
         return false;
     }
 
     const int jobs = parallelJobs();
-    QProcessEnvironment environment = m_deployment->environment();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // Several converters at once already keep every core busy; their own worker threads
     // would only compete with each other.
     if (jobs > 1 && !environment.contains(QStringLiteral("MAGICK_THREAD_LIMIT")))
         environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
-    m_batch = std::make_unique<ConversionBatch>(converter, environment, m_deployment->policyFolder());
+    m_batch = std::make_unique<ConversionBatch>(converter, environment);
     m_batch->setParallelJobs(jobs);
     m_batch->setPassInterval(m_passInterval);
     connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
@@ -142,13 +138,11 @@ bool ConversionRun::startConverting()
     return true;
 }
 
-// The end steps: the policy folder goes, the window is put back, the "Done." box tells what
-// happened; the run flag stays set until the box has been closed.
+// The end steps: the window is put back, the "Done." box tells what happened; the run flag stays
+// set until the box has been closed.
 void ConversionRun::onBatchFinished()
 {
     collectResults();
-    m_guard.run(Step::RemoveConverter, [&] { m_deployment->remove(); });
-    m_deployment.reset();
     resetWindow();
     m_dialogs.showMessage(AppInfo::applicationTitle(), doneText(), Dialogs::Icon::None);
     if (m_running) // else the run was abandoned while the box was open

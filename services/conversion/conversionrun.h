@@ -10,15 +10,14 @@
 #include <memory>
 
 class BusyState;
-class ConverterDeployment;
 class Dialogs;
 class FileListModel;
 class RunProgress;
 class UserChoices;
 
 // "Start Converting": converts every listed file, in list order, into a copy in which the
-// chosen colour is transparent, by running the ImageMagick converter once per file, up to one
-// converter per processor core at a time. The run goes on while the program handles its
+// chosen colour is transparent, on Vitrello's converter program (ImageMagick's library in a
+// process of its own), one converter per processor core. The run goes on while the program handles its
 // events; the run flag ignores a second start until the closing "Done." box has been closed.
 class ConversionRun : public QObject
 {
@@ -28,6 +27,14 @@ public:
     // The environment variable that sets how many converters run at once (a whole number of
     // at least 1); without it, one per processor core.
     static constexpr char JobsVariable[] = "VITRELLO_JOBS";
+    // The environment variable that names another converter program than the one installed
+    // beside Vitrello (for developers and tests).
+    static constexpr char ConverterVariable[] = "VITRELLO_CONVERTER";
+    // The converter program's file name beside Vitrello.
+    static constexpr char ConverterName[] = "vitrello-convert";
+
+    // The converter program a run uses.
+    static QString converterProgram();
 
     // The run reads the list and the user's choices at each file's turn, holds the busy state
     // while it converts, and shows how far it has come in progress.
@@ -49,8 +56,6 @@ public:
     // The length of one waiting pass in milliseconds (100 unless changed, for tests).
     void setPassInterval(int milliseconds) { m_passInterval = milliseconds; }
 
-    // The private folder that holds the converter's policy during a run; empty otherwise.
-    QString policyFolder() const;
     // The temporary outputs of the converters running now.
     QStringList temporaryFiles() const;
     // The results of the last run that ended, in list order.
@@ -87,7 +92,6 @@ private:
     bool m_holdsBusy = false;
     int m_jobs = 0;
     int m_passInterval = 100;
-    std::unique_ptr<ConverterDeployment> m_deployment;
     std::unique_ptr<ConversionBatch> m_batch;
     // What the waiting note builds on: the progress text and whole value when the latest file
     // started, and the number of list entries then.

@@ -1,6 +1,7 @@
 #include "services/conversion/jobfolder.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -28,6 +29,28 @@ JobFolder::~JobFolder()
 {
     if (m_handle >= 0)
         ::close(m_handle);
+}
+
+int JobFolder::createUnique(const QString &prefix, const QString &suffix, QString &name)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString candidate = prefix;
+        for (int i = 0; i < 6; ++i)
+            candidate += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        candidate += suffix;
+        // 0666: the file-creation mask makes these the permissions of any new file.
+        const int file = ::openat(m_handle, QFile::encodeName(candidate).constData(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file >= 0) {
+            name = candidate;
+            return file;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    m_error = systemError();
+    return -1;
 }
 
 bool JobFolder::remove(const QString &name) const

@@ -18,6 +18,11 @@ public:
     bool isOpen() const { return m_handle >= 0; }
     QString error() const { return m_error; }
 
+    // Creates a new, empty file of a name of our own: hidden, unique, starting with prefix and
+    // ending with suffix, with the permissions any new file of the user gets. Returns the file,
+    // open for writing (the caller closes it), with its name in name; -1 with the reason in
+    // error() when it cannot.
+    int createUnique(const QString &prefix, const QString &suffix, QString &name);
     // Deletes a file of the folder; true when it was there.
     bool remove(const QString &name) const;
     // The size of a file of the folder; -1 when there is none.

@@ -1,0 +1,231 @@
+#include "services/conversion/converterprocess.h"
+
+#include "converter/protocol.h"
+
+#include <QSocketNotifier>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray line(const char *key, const QString &value)
+{
+    QString clean = value;
+    clean.remove(QLatin1Char('\n'));
+    return QByteArray(key) + '=' + clean.toUtf8() + '\n';
+}
+
+} // namespace
+
+ConverterProcess::ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent)
+    : QObject(parent)
+{
+    m_passTimer.setInterval(DefaultPassInterval);
+    connect(&m_passTimer, &QTimer::timeout, this, [this] { emit passed(++m_passes); });
+
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        m_stopped = true;
+        m_errorOutput = QByteArray(std::strerror(errno));
+        return;
+    }
+    m_socket = ends[0];
+    const int converterEnd = ends[1];
+    ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+    m_notifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &ConverterProcess::onReadable);
+
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.setStandardInputFile(QProcess::nullDevice());
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.setProcessEnvironment(environment);
+    // The converter finds its end of the socket at a fixed number; all our other files are
+    // closed on exec.
+    m_process.setChildProcessModifier([converterEnd] {
+        if (converterEnd == ConverterProtocol::SocketDescriptor)
+            ::fcntl(converterEnd, F_SETFD, 0);
+        else
+            ::dup2(converterEnd, ConverterProtocol::SocketDescriptor);
+    });
+    connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
+        m_errorOutput += m_process.readAllStandardError();
+        // Only the last words matter; a chatty converter must not fill the memory.
+        if (m_errorOutput.size() > 4096)
+            m_errorOutput = m_errorOutput.right(4096);
+    });
+    connect(&m_process, &QProcess::finished, this, &ConverterProcess::onFinished);
+    connect(&m_process, &QProcess::errorOccurred, this, &ConverterProcess::onError);
+    m_process.start(program, QStringList(), QIODevice::ReadOnly);
+    ::close(converterEnd);
+}
+
+ConverterProcess::~ConverterProcess()
+{
+    kill();
+}
+
+void ConverterProcess::setPassInterval(int milliseconds)
+{
+    m_passTimer.setInterval(qMax(1, milliseconds));
+}
+
+bool ConverterProcess::convert(int input, int output, const Request &request)
+{
+    if (m_stopped || m_busy)
+        return false;
+    QByteArray text = QByteArray(ConverterProtocol::Convert) + '\n';
+    text += line(ConverterProtocol::ColourKey, request.colour);
+    text += line(ConverterProtocol::FuzzKey, QString::number(request.fuzz, 'g', 10));
+    text += line(ConverterProtocol::ExtensionKey, request.extension);
+
+    const int files[2] = {input, output};
+    char control[CMSG_SPACE(sizeof files)] = {};
+    iovec part{text.data(), size_t(text.size())};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof files);
+    std::memcpy(CMSG_DATA(header), files, sizeof files);
+    ssize_t sent;
+    do
+        sent = ::sendmsg(m_socket, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    if (sent != text.size()) {
+        // The converter is gone or stuck: it takes no more files.
+        m_errorOutput += QByteArray(std::strerror(errno));
+        kill();
+        return false;
+    }
+    m_busy = true;
+    m_passes = 0;
+    m_passTimer.start();
+    return true;
+}
+
+void ConverterProcess::kill()
+{
+    m_busy = false;
+    m_stopped = true;
+    m_passTimer.stop();
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    const QSignalBlocker blocker(m_process);
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+}
+
+void ConverterProcess::onReadable()
+{
+    while (m_socket >= 0 && readReply()) {
+    }
+}
+
+// Reads one message; false when there is none to read now.
+bool ConverterProcess::readReply()
+{
+    QByteArray buffer(ConverterProtocol::MaximumMessage, Qt::Uninitialized);
+    ssize_t length;
+    do
+        length = ::recv(m_socket, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT);
+    while (length < 0 && errno == EINTR);
+    if (length < 0)
+        return false;
+    if (length == 0) {
+        // The converter has closed its end: it is ending. Its exit tells the reason.
+        m_notifier->setEnabled(false);
+        return false;
+    }
+    if (!m_busy) // nothing was asked: ignore it
+        return true;
+    buffer.truncate(int(length));
+    const QList<QByteArray> lines = buffer.split('\n');
+    Reply reply;
+    reply.done = lines.value(0) == ConverterProtocol::Done;
+    for (const QByteArray &entry : lines.mid(1)) {
+        const int equals = entry.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = entry.left(equals);
+        const QString value = QString::fromUtf8(entry.mid(equals + 1));
+        if (key == ConverterProtocol::FramesKey)
+            reply.frames = value.toInt();
+        else if (key == ConverterProtocol::ReasonKey)
+            reply.reason = value;
+        else if (key == ConverterProtocol::MessageKey)
+            reply.message = value;
+        else if (key == ConverterProtocol::FormatKey)
+            reply.format = value;
+    }
+    if (!reply.done && lines.value(0) != ConverterProtocol::Failed) {
+        reply.reason = QLatin1String(ConverterProtocol::BadRequest);
+        reply.message = tr("the converter's reply was not understood");
+    }
+    m_busy = false;
+    m_passTimer.stop();
+    emit replied(reply);
+    return true;
+}
+
+void ConverterProcess::onFinished(int exitCode, QProcess::ExitStatus status)
+{
+    m_errorOutput += m_process.readAllStandardError();
+    // A reply written just before the end still counts.
+    if (m_socket >= 0)
+        onReadable();
+    const QString words = lastErrorLine();
+    QString reason;
+    if (status == QProcess::CrashExit)
+        reason = QString::fromLocal8Bit(::strsignal(exitCode));
+    else if (exitCode != 0)
+        reason = tr("it ended with the code %1").arg(exitCode);
+    else
+        reason = tr("it ended before it replied");
+    if (!words.isEmpty())
+        reason += QLatin1String(" (") + words + QLatin1Char(')');
+    stop(tr("the converter stopped: %1").arg(reason));
+}
+
+void ConverterProcess::onError(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart)
+        return;
+    // The start call may still be on the stack; tell the caller on the next turn of the loop.
+    const QString reason = tr("the converter could not be started: %1").arg(m_process.errorString());
+    QMetaObject::invokeMethod(this, [this, reason] { stop(reason); }, Qt::QueuedConnection);
+}
+
+void ConverterProcess::stop(const QString &reason)
+{
+    if (m_stopped)
+        return;
+    const bool wasBusy = m_busy;
+    kill();
+    if (wasBusy)
+        emit stopped(reason);
+}
+
+QString ConverterProcess::lastErrorLine() const
+{
+    const QStringList lines = QString::fromLocal8Bit(m_errorOutput).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QString trimmed = it->trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return QString();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTimer>
+
+class QSocketNotifier;
+
+// One running converter program (vitrello-convert), which converts the files it is handed one
+// after the other for as long as it lives. A file goes over as two open files, the input and
+// the empty output, so the converter never sees a name. Every request gets exactly one answer:
+// replied() with the converter's reply, or stopped() when the converter ended (crashed, was
+// killed, could not start) before it replied; after stopped() this converter takes no more files.
+// While a request is out, a pass signal comes every pass (100 milliseconds unless set otherwise),
+// counted from the request, so the caller can tell the user that a long conversion still works.
+class ConverterProcess : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultPassInterval = 100;
+
+    struct Request
+    {
+        QString colour;    // as ImageMagick names it, or #rrggbb
+        double fuzz = 0;   // the tolerance, in percent of the colour range
+        QString extension; // the output's extension; empty: the input's own format
+    };
+    struct Reply
+    {
+        bool done = false;
+        int frames = 0;
+        QString reason;  // why not done, one of the protocol's reasons
+        QString message; // the system's or the library's words
+        QString format;  // the format a reason names
+    };
+
+    ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent = nullptr);
+    ~ConverterProcess() override;
+
+    void setPassInterval(int milliseconds);
+
+    // Hands a file over; input and output stay the caller's to close. False when the request
+    // could not be sent (then no signal follows and the converter is stopped).
+    bool convert(int input, int output, const Request &request);
+    // Ends the converter at once and waits until it is gone; no signal follows.
+    void kill();
+
+    bool busy() const { return m_busy; }
+    bool hasStopped() const { return m_stopped; }
+    int passes() const { return m_passes; }
+
+signals:
+    void passed(int passes);
+    void replied(const ConverterProcess::Reply &reply);
+    // The converter ended before it replied; the reason is written for the user.
+    void stopped(const QString &reason);
+
+private:
+    void onReadable();
+    void onFinished(int exitCode, QProcess::ExitStatus status);
+    void onError(QProcess::ProcessError error);
+    bool readReply();
+    void stop(const QString &reason);
+    QString lastErrorLine() const;
+
+    QProcess m_process;
+    QTimer m_passTimer;
+    QSocketNotifier *m_notifier = nullptr;
+    QByteArray m_errorOutput;
+    int m_socket = -1;
+    int m_passes = 0;
+    bool m_busy = false;
+    bool m_stopped = false;
+};
