@@ -1,9 +1,13 @@
 // Runs "Start Converting" of the real main window, offscreen, on the files named in a list,
-// into one output folder, and prints how long the run took.
+// into one output folder, and prints what it measured as "key value" lines:
+//   run_s               time from the click to the end of the run (its "Done." box closed)
+//   converters_at_once  how many converters the run used at once
+// and the memory of the window's process and of its converters (see ConverterWatch).
 //   conversionbench --jobs K --into FOLDER --list FILE
 // FILE holds one path per line. The colour is White. Exit status 0 when the run ended with
 // "Done." alone.
 
+#include "converterwatch.h"
 #include "runbench.h"
 #include "services/conversion/conversionrun.h"
 
@@ -14,25 +18,29 @@
 
 int main(int argc, char *argv[])
 {
-    RunBench::preferOffscreen();
+    RunBench::prepareEnvironment();
     QApplication app(argc, argv);
     RunBench bench;
     if (!bench.setUp("conversionbench --jobs K --into FOLDER --list FILE", RunBench::Window::Hidden))
         return 2;
     ConversionRun *run = bench.form.conversionRun();
 
+    ConverterWatch watch;
     QElapsedTimer timer;
     int status = 1;
-    // The run ends with its "Done." box closed.
     const auto report = [&] {
-        std::printf("run seconds: %.3f\n", timer.nsecsElapsed() / 1e9);
-        std::printf("converters at once: %d\n", run->parallelJobs());
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        watch.stop();
+        std::printf("run_s %.3f\n", seconds);
+        std::printf("converters_at_once %d\n", run->parallelJobs());
+        watch.print(stdout);
         status = bench.endedDone() ? 0 : 1;
     };
     QObject::connect(run, &ConversionRun::finished, &app, [&] {
         report();
         app.quit();
     });
+    watch.start();
     timer.start();
     bench.form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
     if (run->isRunning())

@@ -9,13 +9,15 @@
 //   longest_gap_cpu_ms the processor time the window's thread spent in that stretch: near the
 //                      stretch itself when the program was busy, far below it when the thread
 //                      waited (for the disk, or for a processor the machine's other work held)
-//   rss_before_run_mb  the program's peak memory with the list filled, before the click
-//   peak_rss_mb        the program's peak memory once the run has ended
+//   rss_before_run_mb  the window's peak memory with the list filled, before the click
 //   rss_after_run_mb   the memory it still holds then
+// and the memory of the window's process and of its converters during the run (see
+// ConverterWatch).
 //   manyfilesbench --into FOLDER --list FILE [--jobs K]
 // FILE holds one path per line; K converters run at once (default: as the program decides).
 // The colour is White. Exit status 0 when the run ended with "Done." alone.
 
+#include "converterwatch.h"
 #include "runbench.h"
 #include "services/conversion/conversionrun.h"
 #include "services/filelist/filelistmodel.h"
@@ -65,7 +67,7 @@ qint64 threadCpuNanoseconds()
 
 int main(int argc, char *argv[])
 {
-    RunBench::preferOffscreen();
+    RunBench::prepareEnvironment();
     QApplication app(argc, argv);
     RunBench bench;
     if (!bench.setUp("manyfilesbench --into FOLDER --list FILE [--jobs K]", RunBench::Window::Shown))
@@ -108,6 +110,7 @@ int main(int argc, char *argv[])
     };
     bench.dialogs.onMessage = [&](const ScriptedDialogs::Call &) { boxOpened(); };
 
+    ConverterWatch watch;
     int status = 1;
     double before = 0;
     // Once the run has ended (its "Done." box closed), or at once when it did not start.
@@ -115,6 +118,7 @@ int main(int argc, char *argv[])
         if (measuring) // the run ended without a box
             boxOpened();
         ticker.stop();
+        watch.stop();
 
         std::printf("entries %d\n", form.listView()->fileModel()->count());
         std::printf("converted %lld\n", static_cast<long long>(run->convertedFiles().size()));
@@ -124,8 +128,8 @@ int main(int argc, char *argv[])
         std::printf("longest_gap_at_s %.3f\n", (longestGapStart - clickAt) / 1e9);
         std::printf("longest_gap_cpu_ms %.1f\n", longestGapCpu / 1e6);
         std::printf("rss_before_run_mb %.1f\n", before);
-        std::printf("peak_rss_mb %.1f\n", peakMegabytes());
         std::printf("rss_after_run_mb %.1f\n", residentMegabytes());
+        watch.print(stdout);
         std::fflush(stdout);
         status = bench.endedDone() ? 0 : 1;
         app.quit();
@@ -139,6 +143,7 @@ int main(int argc, char *argv[])
             clickAt = lastTick = clock.nsecsElapsed();
             lastTickCpu = threadCpuNanoseconds();
             measuring = true;
+            watch.start();
             form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
             if (!run->isRunning())
                 report();

@@ -49,9 +49,9 @@ figures() { # name log
             }' "$2"
         ;;
     conversion_bench)
-        # "small ...: value" and "large ...: value" lines; the ratios carry the targets.
+        # "small ...: value" and "large ...: value" lines; the ratios to mogrify carry the targets.
         awk '
-            /^Converter: / { sub(/^Converter: /, ""); printf "converter; cores\t%s\t\n", $0; next }
+            /^Converter: / { sub(/^Converter: /, ""); printf "converter; mogrify; cores\t%s\t\n", $0; next }
             BEGIN { set = "small" } # the load is shown before and after each set: small, large
             /^Load average (before|after): / {
                 colon = index($0, ": ")
@@ -65,18 +65,19 @@ figures() { # name log
                 figure = substr($0, 1, colon - 1)
                 value = substr($0, colon + 2)
                 target = ""
-                if (figure ~ /\(s\)$/) { sub(/ \(s\)$/, "", figure); value = value " s" }
-                else if (figure == "small K=1 / loop") target = "at most 1.10"
-                else if (figure == "large K=1 / loop") target = "at most 1.02"
-                else if (figure ~ /^large K=[0-9]+ \/ loop$/ && figure != "large K=1 / loop") target = "at most 0.55 on 2 cores"
-                else if (figure ~ /^large K=[0-9]+ \/ mogrify$/) target = "below 1 (ahead of mogrify)"
+                if (figure ~ / \(s\)$/) { sub(/ \(s\)$/, "", figure); value = value " s" }
+                else if (figure ~ / \(MB\)$/) { sub(/ \(MB\)$/, "", figure); value = value " MB" }
+                else if (figure == "small K=1 / shell loop") target = "at most 1.10"
+                else if (figure == "large K=1 / shell loop") target = "at most 1.02"
+                else if (figure ~ /^small K=[0-9]+ \/ mogrify$/ && figure != "small K=1 / mogrify") target = "at most 0.6"
+                else if (figure ~ /^large K=[0-9]+ \/ mogrify$/ && figure != "large K=1 / mogrify") target = "at most 0.55 on 2 cores"
                 printf "%s\t%s\t%s\n", figure, value, target
             }' "$2"
         ;;
     many_files_bench)
-        # The block after "Best of N runs": "label: value" lines, some with "  (target: ...) PASS".
+        # The block after "Over N rounds": "label: value" lines, some with "  (target: ...) PASS".
         awk '
-            /^Best of/ { best = 1; next }
+            /^Over [0-9]+ rounds:/ { best = 1; next }
             !best { next }
             {
                 colon = index($0, ": ")

@@ -11,10 +11,13 @@
 #include <QRadioButton>
 #include <cstdio>
 
-void RunBench::preferOffscreen()
+void RunBench::prepareEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The benchmark is no installed program: no converter stands beside it.
+    if (qEnvironmentVariableIsEmpty(ConversionRun::ConverterVariable))
+        qputenv(ConversionRun::ConverterVariable, VITRELLO_BENCH_CONVERTER);
 }
 
 RunBench::RunBench()

@@ -12,8 +12,9 @@
 class RunBench
 {
 public:
-    // Before the application starts: the offscreen platform unless another was named.
-    static void preferOffscreen();
+    // Before the application starts: the offscreen platform and the converter built beside the
+    // benchmark, unless others were named.
+    static void prepareEnvironment();
 
     enum class Window { Hidden, Shown };
 
