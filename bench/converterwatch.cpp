@@ -68,6 +68,38 @@ std::string programOf(const std::string &process)
     return length > 0 ? std::string(target, size_t(length)) : std::string();
 }
 
+// The processor time, user and system, of a process so far, from its stat line; -1 when it
+// has ended.
+double cpuSecondsOf(const std::string &process)
+{
+    const std::string stat = readSmallFile("/proc/" + process + "/stat");
+    // The program's name, in parentheses, may hold spaces: the fields are counted after it.
+    const size_t nameEnd = stat.rfind(')');
+    if (nameEnd == std::string::npos)
+        return -1;
+    // Field 3 is the state, a letter; utime and stime are fields 14 and 15.
+    const size_t state = stat.find_first_not_of(' ', nameEnd + 1);
+    if (state == std::string::npos)
+        return -1;
+    const char *at = stat.c_str() + state + 1;
+    char *end = nullptr;
+    double ticks = 0;
+    for (int field = 4; field <= 15; ++field) {
+        const double value = std::strtod(at, &end);
+        if (end == at)
+            return -1;
+        if (field >= 14)
+            ticks += value;
+        at = end;
+    }
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+double seconds(const timeval &time)
+{
+    return double(time.tv_sec) + time.tv_usec / 1e6;
+}
+
 double megabytes(long kilobytes)
 {
     return kilobytes / 1024.0;
@@ -126,11 +158,12 @@ void ConverterWatch::look()
         if (peak < 0 || resident < 0) // ended meanwhile, or a zombie not yet reaped
             continue;
         whole += resident;
-        auto known = std::find_if(m_peaks.begin(), m_peaks.end(), [pid](const auto &entry) { return entry.first == pid; });
-        if (known == m_peaks.end())
-            m_peaks.emplace_back(pid, peak);
-        else
-            known->second = std::max(known->second, peak);
+        auto known = std::find_if(m_converters.begin(), m_converters.end(),
+                                  [pid](const Converter &converter) { return converter.pid == pid; });
+        if (known == m_converters.end())
+            known = m_converters.insert(m_converters.end(), Converter{pid, 0, 0});
+        known->peakKilobytes = std::max(known->peakKilobytes, peak);
+        known->cpuSeconds = std::max(known->cpuSeconds, cpuSecondsOf(process));
     }
     m_wholePeak = std::max(m_wholePeak, whole);
 }
@@ -141,15 +174,19 @@ void ConverterWatch::print(std::FILE *out) const
     ::getrusage(RUSAGE_SELF, &self);
     long sum = 0;
     long largest = 0;
-    std::fprintf(out, "converters_started %d\n", int(m_peaks.size()));
+    double cpu = 0;
+    std::fprintf(out, "converters_started %d\n", int(m_converters.size()));
     std::fprintf(out, "converter_peaks_mb");
-    for (const auto &entry : m_peaks) {
-        std::fprintf(out, " %.1f", megabytes(entry.second));
-        sum += entry.second;
-        largest = std::max(largest, entry.second);
+    for (const Converter &converter : m_converters) {
+        std::fprintf(out, " %.1f", megabytes(converter.peakKilobytes));
+        sum += converter.peakKilobytes;
+        largest = std::max(largest, converter.peakKilobytes);
+        cpu += converter.cpuSeconds;
     }
     std::fprintf(out, "\nconverter_peak_mb %.1f\n", megabytes(largest));
     std::fprintf(out, "window_peak_mb %.1f\n", megabytes(self.ru_maxrss));
     std::fprintf(out, "whole_peak_mb %.1f\n", megabytes(m_wholePeak));
     std::fprintf(out, "peaks_summed_mb %.1f\n", megabytes(self.ru_maxrss + sum));
+    std::fprintf(out, "window_cpu_s %.3f\n", seconds(self.ru_utime) + seconds(self.ru_stime));
+    std::fprintf(out, "converters_cpu_s %.3f\n", cpu);
 }

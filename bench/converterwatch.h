@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
 
 // Watches the memory of this process and of the converter programs it starts (its child
@@ -13,7 +12,9 @@
 //   - each converter's peak (VmHWM in /proc/PID/status, which only grows), as last seen before
 //     the converter ended;
 //   - the largest sum of the resident memory (VmRSS) of this process and its converters seen at
-//     one moment: what the whole program held at once.
+//     one moment: what the whole program held at once;
+//   - each converter's processor time, as last seen, beside this process's own: where the
+//     run's work went.
 // A child is counted only once it runs the converter: between fork and exec it is a copy of
 // this process and shows this process's memory. For the same reason the kernel's account of
 // the children (getrusage, or the "maximum resident set size" of /usr/bin/time) is no measure
@@ -38,6 +39,8 @@ public:
     //   peaks_summed_mb     the window's peak plus every converter's peak: what the whole
     //                       program would hold if all the peaks came at once (a peak shorter
     //                       than the interval between looks shows here, not in whole_peak_mb)
+    //   window_cpu_s        this process's processor time (user and system) so far
+    //   converters_cpu_s    the converters' processor time, summed
     void print(std::FILE *out) const;
 
 private:
@@ -49,7 +52,13 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
-    // Each converter's process id and peak in kilobytes, in the order they were first seen.
-    std::vector<std::pair<int, long>> m_peaks;
+    struct Converter
+    {
+        int pid = 0;
+        long peakKilobytes = 0;
+        double cpuSeconds = 0;
+    };
+    // In the order they were first seen.
+    std::vector<Converter> m_converters;
     long m_wholePeak = 0;
 };
