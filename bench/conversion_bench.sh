@@ -112,7 +112,8 @@ measure() {
         c_all=$(largest "$c_all" "$(figure converter_peak_mb)")
         m_all=$(largest "$m_all" "$(figure whole_peak_mb)")
         echo "round $run: loop $loop_s s, mogrify $mogrify_s s, K=1 $one_s s, K=$CORES $all_s s" \
-             "(converters $(figure converter_peaks_mb | tr '\n' ' ')MB; whole program $(figure whole_peak_mb) MB)"
+             "(K=$CORES: converters $(figure converter_peaks_mb) MB, whole program $(figure whole_peak_mb) MB;" \
+             "processor time: window $(figure window_cpu_s) s, converters $(figure converters_cpu_s) s)"
         t_loop=$(best "$t_loop" "$loop_s")
         t_mogrify=$(best "$t_mogrify" "$mogrify_s")
         t_one=$(best "$t_one" "$one_s")

@@ -100,6 +100,13 @@ double seconds(const timeval &time)
     return double(time.tv_sec) + time.tv_usec / 1e6;
 }
 
+double ownCpuSeconds()
+{
+    rusage self{};
+    ::getrusage(RUSAGE_SELF, &self);
+    return seconds(self.ru_utime) + seconds(self.ru_stime);
+}
+
 double megabytes(long kilobytes)
 {
     return kilobytes / 1024.0;
@@ -120,6 +127,7 @@ ConverterWatch::~ConverterWatch()
 void ConverterWatch::start()
 {
     m_stopping = false;
+    m_cpuAtStart = ownCpuSeconds();
     m_thread = std::thread([this] { watch(); });
 }
 
@@ -187,6 +195,6 @@ void ConverterWatch::print(std::FILE *out) const
     std::fprintf(out, "window_peak_mb %.1f\n", megabytes(self.ru_maxrss));
     std::fprintf(out, "whole_peak_mb %.1f\n", megabytes(m_wholePeak));
     std::fprintf(out, "peaks_summed_mb %.1f\n", megabytes(self.ru_maxrss + sum));
-    std::fprintf(out, "window_cpu_s %.3f\n", seconds(self.ru_utime) + seconds(self.ru_stime));
+    std::fprintf(out, "window_cpu_s %.3f\n", ownCpuSeconds() - m_cpuAtStart);
     std::fprintf(out, "converters_cpu_s %.3f\n", cpu);
 }

@@ -39,7 +39,7 @@ public:
     //   peaks_summed_mb     the window's peak plus every converter's peak: what the whole
     //                       program would hold if all the peaks came at once (a peak shorter
     //                       than the interval between looks shows here, not in whole_peak_mb)
-    //   window_cpu_s        this process's processor time (user and system) so far
+    //   window_cpu_s        this process's processor time (user and system) while watched
     //   converters_cpu_s    the converters' processor time, summed
     void print(std::FILE *out) const;
 
@@ -61,4 +61,5 @@ private:
     // In the order they were first seen.
     std::vector<Converter> m_converters;
     long m_wholePeak = 0;
+    double m_cpuAtStart = 0;
 };

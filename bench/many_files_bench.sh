@@ -10,7 +10,8 @@
 # (default 10000), BENCH_JOBS the converters at once (default: as the program decides, one per
 # core). All the names go to one mogrify on one command line. A time is the best of the
 # rounds, the ratio the median of the rounds' own ratios; the longest time without events and
-# the memory are the largest of all rounds. The load average is shown before and after each
+# the memory are the largest of all rounds, the processor time of the window's process and of
+# the converters the least of them. The load average is shown before and after each
 # round: the longest stretch without events comes with the time the window's thread worked in
 # it, and a stretch it mostly spent waiting points at other work on the machine holding the
 # processors.
@@ -75,7 +76,7 @@ fresh() { rm -rf "$WORK/out"; mkdir "$WORK/out"; }
 echo "Converter: $CONVERTER; mogrify: $MOGRIFY; cores: $(nproc)"
 first_load=$(cut -d' ' -f1-3 /proc/loadavg)
 mogrify_s="" run_s="" whole_s="" ratios="" gap="" gap_at="" gap_cpu="" before="" after=""
-window="" converter="" converters="" whole_peak="" summed=""
+window="" converter="" converters="" whole_peak="" summed="" window_cpu="" converters_cpu=""
 for run in $(seq "$RUNS"); do
     load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     fresh
@@ -117,6 +118,8 @@ for run in $(seq "$RUNS"); do
     converter=$(largest "$converter" "$(figure converter_peak_mb)")
     whole_peak=$(largest "$whole_peak" "$(figure whole_peak_mb)")
     summed=$(largest "$summed" "$(figure peaks_summed_mb)")
+    window_cpu=$(best "$window_cpu" "$(figure window_cpu_s)")
+    converters_cpu=$(best "$converters_cpu" "$(figure converters_cpu_s)")
     converters=$(figure converters_started)
     jobs=$(figure converters_at_once)
 done
@@ -130,6 +133,8 @@ echo "mogrify: $mogrify_s s"
 echo "run time: $run_s s"
 echo "whole program: $whole_s s"
 echo "run time per file: $(awk -v t="$run_s" -v n="$FILES" 'BEGIN { printf "%.3f", t * 1000 / n }') ms"
+echo "processor time per file, window's process: $(awk -v t="$window_cpu" -v n="$FILES" 'BEGIN { printf "%.3f", t * 1000 / n }') ms"
+echo "processor time per file, converters: $(awk -v t="$converters_cpu" -v n="$FILES" 'BEGIN { printf "%.3f", t * 1000 / n }') ms"
 echo "run / mogrify: $ratio_median  (target: at most $RATIO_TARGET) $(verdict "$ratio_median" "$RATIO_TARGET" 0)"
 echo "longest time without handling events: $gap ms  (target: at most $GAP_TARGET_MS ms) $(verdict "$gap" "$GAP_TARGET_MS" 0)"
 echo "that stretch began after: $gap_at s"
