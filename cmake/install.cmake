@@ -1,13 +1,14 @@
-# Installation: the program lives in its own folder together with its optional files (the
-# pointers and the Samples folder), because it looks for them beside its executable. bin/ gets
-# a relative symbolic link to it; the program follows the link back to its real folder.
+# Installation: the program lives in its own folder together with its converter and its
+# optional files (the pointers and the Samples folder), because it looks for them beside its
+# executable. bin/ gets a relative symbolic link to it; the program follows the link back to
+# its real folder.
 # The desktop entry and the icon make it appear in the desktop's application menu.
 #
 #   cmake --install build                      (to CMAKE_INSTALL_PREFIX, /usr/local by default)
 #   cmake --install build --prefix ~/.local    (for one user)
 #   DESTDIR=/tmp/stage cmake --install build   (staging for a package)
 
-install(TARGETS vitrello RUNTIME DESTINATION ${VITRELLO_INSTALL_APPDIR})
+install(TARGETS vitrello vitrello-convert RUNTIME DESTINATION ${VITRELLO_INSTALL_APPDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/appfiles/ DESTINATION ${VITRELLO_INSTALL_APPDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/Samples DESTINATION ${VITRELLO_INSTALL_APPDIR})
 

@@ -5,9 +5,11 @@
 // Vitrello starts a converter with one end of a sequenced-packet Unix socket pair as its file
 // descriptor 3 and hands it one file at a time; the converter answers each request before it
 // reads the next, and ends when the socket closes. Every request and every reply is a single
-// message of text lines "key=value" (the first line is a bare word). A request carries two
-// open file descriptors: the input file, open for reading, and the output file, empty and open
-// for writing. The converter never opens a user's file by name and never sees a name.
+// message of text lines "key=value" (the first line is a bare word); the converter ends every
+// line of a reply with a line feed and takes a request whose last line has none. A request
+// carries two open file descriptors: the input file, open for reading, and the output file,
+// empty and open for writing. The converter never opens a user's file by name and never sees a
+// name.
 //
 // Request:
 //   convert

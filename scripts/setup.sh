@@ -8,7 +8,8 @@ set -eu
 cd "$(dirname "$0")/.."
 
 PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev imagemagick \
-xvfb xauth xdotool x11-utils libxfixes3 fonts-liberation desktop-file-utils python3 util-linux"
+xvfb xauth xdotool x11-utils libxfixes3 fonts-liberation desktop-file-utils python3 util-linux \
+libmagickwand-6.q16-dev libseccomp-dev"
 
 missing=""
 for package in $PACKAGES; do

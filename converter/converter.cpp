@@ -1,0 +1,132 @@
+#include "converter/converter.h"
+
+#include "converter/declaredsize.h"
+#include "converter/filedeadline.h"
+#include "converter/formatfence.h"
+#include "converter/inputfile.h"
+#include "converter/magickapi.h"
+#include "converter/magicksession.h"
+#include "converter/outputfile.h"
+#include "converter/outputformat.h"
+#include "converter/protocol.h"
+#include "converter/reply.h"
+#include "converter/request.h"
+
+#include <memory>
+
+namespace {
+
+struct WandDeleter
+{
+    void operator()(MagickWand *wand) const { DestroyMagickWand(wand); }
+    void operator()(PixelWand *wand) const { DestroyPixelWand(wand); }
+    void operator()(unsigned char *blob) const { MagickRelinquishMemory(blob); }
+};
+
+using Wand = std::unique_ptr<MagickWand, WandDeleter>;
+using Colour = std::unique_ptr<PixelWand, WandDeleter>;
+using Blob = std::unique_ptr<unsigned char, WandDeleter>;
+
+Reply failed(const char *reason, const std::string &message)
+{
+    return Reply::failed(reason).add(ConverterProtocol::MessageKey, message);
+}
+
+// ImageMagick's words without the place in its sources and without the empty file name of a
+// picture that has none ("improper image header `' @ error/gif.c/ReadGIFImage/1047").
+std::string words(const std::string &description)
+{
+    std::string text = description.substr(0, description.rfind(" @ "));
+    const std::size_t quote = text.rfind(" `");
+    if (quote != std::string::npos && text.back() == '\'') {
+        const std::string quoted = text.substr(quote + 2, text.size() - quote - 3);
+        if (quoted.empty() || quoted.back() == ':')
+            text.resize(quote);
+    }
+    return text;
+}
+
+// Why a step failed, in ImageMagick's words when it left any.
+Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const std::string &step)
+{
+    if (deadline.passed())
+        return failed(ConverterProtocol::OverLimit, "the picture took longer than "
+                                                        + std::to_string(ResourceLimits::SecondsPerFile) + " seconds");
+    ExceptionType severity = UndefinedException;
+    char *description = MagickGetException(wand, &severity);
+    std::string text = description ? words(description) : std::string();
+    MagickRelinquishMemory(description);
+    if (severity == ResourceLimitError || severity == ResourceLimitFatalError)
+        return failed(ConverterProtocol::OverLimit, text);
+    if (severity < ErrorException || text.empty())
+        text = "ImageMagick could not " + step;
+    return failed(ConverterProtocol::LibraryError, text);
+}
+
+} // namespace
+
+Converter::Converter(const MagickSession &session)
+    : m_session(session)
+{
+}
+
+Reply Converter::handle(const Request &request, int input, int output)
+{
+    const Colour colour(NewPixelWand());
+    if (!PixelSetColor(colour.get(), request.colour().c_str()))
+        return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.colour() + "\"");
+
+    const InputFile file(input, ResourceLimits::FileSize);
+    if (file.outcome() == InputFile::Outcome::TooLarge)
+        return failed(ConverterProtocol::OverLimit, file.problem());
+    if (file.outcome() == InputFile::Outcome::Failed)
+        return failed(ConverterProtocol::ReadError, file.problem());
+
+    const FormatFence::Format format = FormatFence::recognise(file.bytes());
+    if (format == FormatFence::Format::None)
+        return Reply::failed(ConverterProtocol::NotAPicture);
+    const std::string excess = m_session.limits().exceeded(DeclaredSize::read(format, file.bytes()));
+    if (!excess.empty())
+        return failed(ConverterProtocol::OverLimit, excess);
+
+    const OutputFormat written(request.extension(), FormatFence::coder(format));
+    if (written.refused())
+        return Reply::failed(ConverterProtocol::CannotWriteFormat).add(ConverterProtocol::FormatKey, written.name());
+
+    // The deadline outlives the wand that reports to it.
+    FileDeadline deadline(std::chrono::seconds(ResourceLimits::SecondsPerFile));
+    const Wand wand(NewMagickWand());
+    deadline.watch(wand.get());
+    // Only the fence's decoder: the format is named, so ImageMagick does not guess it.
+    MagickSetFormat(wand.get(), FormatFence::coder(format));
+    if (!MagickReadImageBlob(wand.get(), file.bytes().data(), file.bytes().size()) || deadline.passed())
+        return libraryFailure(wand.get(), deadline, std::string("decode the ") + FormatFence::coder(format) + " picture");
+    MagickClearException(wand.get());
+
+    const std::size_t frames = MagickGetNumberImages(wand.get());
+    if (frames > 1 && !written.holdsSeveralFrames())
+        return Reply::failed(ConverterProtocol::TooManyFrames)
+            .add(ConverterProtocol::FramesKey, std::to_string(frames))
+            .add(ConverterProtocol::FormatKey, written.name());
+
+    // As "-fuzz N%" does: N percent of one more than the largest quantum.
+    const double fuzz = request.fuzz() / 100.0 * (double(QuantumRange) + 1.0);
+    MagickResetIterator(wand.get());
+    while (MagickNextImage(wand.get())) {
+        if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || deadline.passed())
+            return libraryFailure(wand.get(), deadline, "make the colour transparent");
+        if (!MagickSetImageFormat(wand.get(), written.coder().c_str()))
+            return libraryFailure(wand.get(), deadline, "write " + written.name());
+    }
+    MagickSetFormat(wand.get(), written.coder().c_str());
+
+    std::size_t length = 0;
+    const Blob blob(MagickGetImagesBlob(wand.get(), &length));
+    if (!blob || length == 0 || deadline.passed())
+        return libraryFailure(wand.get(), deadline, "write " + written.name());
+
+    OutputFile out(output);
+    if (!out.write(blob.get(), length))
+        return failed(ConverterProtocol::WriteError, out.problem());
+    return Reply::done(frames);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "converter/magickapi.h"
+
+#include <atomic>
+#include <chrono>
+
+// The time one file may take. ImageMagick reports its progress while it decodes, paints and
+// encodes (from several threads at once); once the deadline has passed, the answer to such a
+// report stops the work. Some decoders then end quietly with half a picture, so the converter
+// asks passed() after every step rather than trust their words.
+class FileDeadline
+{
+public:
+    explicit FileDeadline(std::chrono::steady_clock::duration span);
+    FileDeadline(const FileDeadline &) = delete;
+    FileDeadline &operator=(const FileDeadline &) = delete;
+
+    // Watches the work on this wand's pictures, those it reads from now on included. The
+    // deadline must outlive the wand.
+    void watch(MagickWand *wand);
+    bool passed() const;
+
+private:
+    static MagickBooleanType report(const char *tag, MagickOffsetType offset, MagickSizeType span, void *deadline);
+
+    const std::chrono::steady_clock::time_point m_end;
+    mutable std::atomic<bool> m_passed{false};
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One "convert" request as the converter received it (see protocol.h), checked for form: a
+// colour that looks like a colour name or #rrggbb, a tolerance from 0 to 100 and an extension
+// of plain letters and digits. Whether ImageMagick knows the colour is the converter's question.
+class Request
+{
+public:
+    // The request in this text, or nothing when it is not one; problem then says why.
+    static std::optional<Request> parse(std::string_view text, std::string &problem);
+
+    const std::string &colour() const { return m_colour; }
+    double fuzz() const { return m_fuzz; }
+    const std::string &extension() const { return m_extension; }
+
+private:
+    Request() = default;
+
+    std::string m_colour;
+    double m_fuzz = 0;
+    std::string m_extension;
+};

@@ -1,0 +1,96 @@
+#include "converter/requestloop.h"
+
+#include "converter/protocol.h"
+#include "converter/reply.h"
+#include "converter/request.h"
+#include "converter/requesthandler.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A request carries two files; room for a few more lets the loop see (and close) extra ones
+// rather than have the system drop them unseen.
+constexpr std::size_t FilesReceived = 16;
+
+} // namespace
+
+RequestLoop::RequestLoop(int socket, RequestHandler &handler)
+    : m_socket(socket)
+    , m_handler(handler)
+{
+}
+
+int RequestLoop::run()
+{
+    // One byte more than the longest message, so a longer one shows.
+    std::vector<char> buffer(ConverterProtocol::MaximumMessage + 1);
+    alignas(cmsghdr) char control[CMSG_SPACE(FilesReceived * sizeof(int))];
+    for (;;) {
+        iovec part{buffer.data(), buffer.size()};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        ssize_t length;
+        do
+            length = ::recvmsg(m_socket, &message, MSG_CMSG_CLOEXEC);
+        while (length < 0 && errno == EINTR);
+        if (length < 0) {
+            m_error = std::string("cannot receive a request: ") + std::strerror(errno);
+            return 1;
+        }
+
+        std::optional<Reply> reply;
+        {
+            std::vector<int> files;
+            for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+                if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+                    continue;
+                const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+                for (std::size_t i = 0; i < count; ++i) {
+                    int file;
+                    std::memcpy(&file, CMSG_DATA(header) + i * sizeof(int), sizeof file);
+                    files.push_back(file);
+                }
+            }
+            // A sequenced-packet socket reads an empty message as 0 bytes, as it reads its
+            // end; only one that brought files is a message.
+            if (length == 0 && files.size() == 0)
+                return 0;
+
+            std::string problem;
+            std::optional<Request> request;
+            if (message.msg_flags & MSG_TRUNC)
+                problem = "the request is longer than " + std::to_string(ConverterProtocol::MaximumMessage) + " bytes";
+            else if ((message.msg_flags & MSG_CTRUNC) || files.size() != 2)
+                problem = "a request brings two files, the input and the output";
+            else
+                request = Request::parse(std::string_view(buffer.data(), std::size_t(length)), problem);
+            if (request)
+                reply = m_handler.handle(*request, files[0], files[1]);
+            else
+                reply = Reply::failed(ConverterProtocol::BadRequest).add(ConverterProtocol::MessageKey, problem);
+            // Closed before the reply goes: then the output is the other side's alone.
+            for (int file : files)
+                ::close(file);
+        }
+
+        const std::string &text = reply->text();
+        ssize_t sent;
+        do
+            sent = ::send(m_socket, text.data(), text.size(), MSG_NOSIGNAL);
+        while (sent < 0 && errno == EINTR);
+        if (sent < 0) {
+            m_error = std::string("cannot send a reply: ") + std::strerror(errno);
+            return 1;
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class DeclaredSize;
+
+// What one file may cost the converter, set in ImageMagick by the converter itself whatever
+// the environment asks for. A system policy may hold lower limits; those stay in force, and
+// apply() reads back the limits that hold.
+//
+// A 16384-pixel side holds any camera's picture and any poster scan; 128 megapixels is such a
+// picture of about 8 by 16 thousand pixels. ImageMagick keeps a pixel in 8 to 10 bytes, so the
+// largest allowed picture needs about 1 GiB: 512 MiB of memory, then 1 GiB of memory-mapped
+// files, then 1 GiB of disk take it, and nothing much larger. 10000 frames are minutes of
+// animation. 60 seconds are many times what the largest allowed picture takes, and stop a file
+// that makes a decoder crawl.
+class ResourceLimits
+{
+public:
+    static constexpr std::uint64_t Width = 16384;
+    static constexpr std::uint64_t Height = 16384;
+    static constexpr std::uint64_t Area = std::uint64_t(128) << 20;
+    static constexpr std::uint64_t Memory = std::uint64_t(512) << 20;
+    static constexpr std::uint64_t Map = std::uint64_t(1) << 30;
+    static constexpr std::uint64_t Disk = std::uint64_t(1) << 30;
+    static constexpr std::uint64_t Frames = 10000;
+    static constexpr int SecondsPerFile = 60;
+    // The largest allowed picture stored without compression, at 16 bits for each of red, green,
+    // blue and alpha: 128 megapixels of 8 bytes.
+    static constexpr std::size_t FileSize = std::size_t(1) << 30;
+
+    // Sets the limits in ImageMagick. ImageMagick's own time limit is lifted: it counts from
+    // the first picture of the process, not per file, and ends the process when it runs out.
+    void apply();
+
+    // Why a picture of this size is refused; empty when it is not.
+    std::string exceeded(const DeclaredSize &size) const;
+
+private:
+    std::uint64_t m_width = Width;
+    std::uint64_t m_height = Height;
+    std::uint64_t m_area = Area;
+    std::uint64_t m_frames = Frames;
+};
