@@ -326,7 +326,10 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
         fail(job, problem.isEmpty() ? reason : problem);
     } else if (job.folder->size(job.temporaryName) <= 0) {
         job.folder->remove(job.temporaryName);
-        fail(job, tr("the converter wrote no output"));
+        // The converter wrote into its open file even when the folder was deleted meanwhile,
+        // taking the file with it: the folder is the cause then.
+        const QString problem = folderProblem(job);
+        fail(job, problem.isEmpty() ? tr("the converter wrote no output") : problem);
     } else if (!job.folder->moveTo(job.temporaryName, job.entry.output)) {
         const QString error = job.folder->error();
         job.folder->remove(job.temporaryName);

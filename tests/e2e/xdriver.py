@@ -119,9 +119,11 @@ class Sandbox:
         return os.path.join(self.config, "Kestrova.conf")
 
     def environment(self, display):
+        # The program finds its converter beside itself, as it does when installed, whatever
+        # converter the tests around it were told to use.
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("QT_", "XDG_", "WAYLAND", "DBUS_SESSION"))
-               and key not in ("DISPLAY", "XAUTHORITY", "TMPDIR", "HOME")}
+               and key not in ("DISPLAY", "XAUTHORITY", "TMPDIR", "HOME", "VITRELLO_CONVERTER")}
         env.update({
             "DISPLAY": display,
             "HOME": self.home,

@@ -75,13 +75,14 @@ private slots:
     void pointerAfterRun();
     void barDuringSlowRun();
     void runFlagAndBusyPointer();
+    void closingMidRun_data();
     void closingMidRun();
     void commandDuringRunKeepsItBusy();
 };
 
 void TestForm1Run::initTestCase()
 {
-    if (realConverter().isEmpty())
+    if (imageMagick().isEmpty())
         QSKIP("ImageMagick's converter is not installed (package imagemagick)");
 }
 
@@ -92,8 +93,7 @@ void TestForm1Run::pointerAfterRun_data()
     QTest::addColumn<int>("pointer");
 
     QTest::newRow("converted") << "converted" << "Done." << int(Form1::Pointer::Default);
-    QTest::newRow("no converter") << "no converter" << "\"imagemagick\"" << int(Form1::Pointer::Default);
-    QTest::newRow("no private folder") << "no private folder" << "No private folder" << int(Form1::Pointer::Default);
+    QTest::newRow("no converter") << "no converter" << "missing/vitrello-convert" << int(Form1::Pointer::Default);
     // A run refused by its checks never shows the busy pointer, so it leaves the pointer alone.
     QTest::newRow("no files") << "no files" << "No files added." << int(Form1::Pointer::Hand);
 }
@@ -114,12 +114,10 @@ void TestForm1Run::pointerAfterRun()
     else
         window.form.setMousePointer(Form1::Pointer::Hand);
     window.saveBesideOriginals();
-    std::optional<ScopedEnv> path;
+    std::optional<ScopedEnv> converter;
     if (situation == QLatin1String("no converter"))
-        path.emplace("PATH", QFile::encodeName(sandbox.makeFolder(QStringLiteral("empty"))));
-    std::optional<ScopedEnv> tmpdir;
-    if (situation == QLatin1String("no private folder"))
-        tmpdir.emplace("TMPDIR", QFile::encodeName(sandbox.writeFile(QStringLiteral("unusable"), "not a folder")));
+        converter.emplace(ConversionRun::ConverterVariable,
+                          QFile::encodeName(sandbox.path(QStringLiteral("missing/vitrello-convert"))));
 
     window.start();
 
@@ -212,13 +210,24 @@ void TestForm1Run::runFlagAndBusyPointer()
     QCOMPARE(window.messages().size(), 2);
 }
 
-// Closing the window while a converter works: the converter is killed, its half-written
-// temporary file and the policy folder go, older outputs stay, and no "Done." follows.
+void TestForm1Run::closingMidRun_data()
+{
+    QTest::addColumn<int>("converters");
+
+    QTest::newRow("one converter") << 1;
+    QTest::newRow("two converters") << 2;
+}
+
+// Closing the window while converters work: they are ended and gone, their half-written
+// temporary files go, older outputs stay, and no "Done." follows.
 void TestForm1Run::closingMidRun()
 {
+    QFETCH(int, converters);
+
     Sandbox sandbox;
     RunWindow window(sandbox);
-    MidFileStop stop(sandbox);
+    window.form.conversionRun()->setParallelJobs(converters);
+    MidFileStop stop(sandbox, converters);
     window.addFiles(stop.inputs());
     window.saveBesideOriginals();
     window.form.show();

@@ -15,9 +15,9 @@
 
 namespace ConversionTestKit {
 
-QString realConverter()
+QString imageMagick()
 {
-    static const QString converter = [] {
+    static const QString program = [] {
         for (const char *name : {"magick", "convert"}) {
             const QString path = QStandardPaths::findExecutable(QLatin1String(name));
             if (!path.isEmpty())
@@ -25,7 +25,7 @@ QString realConverter()
         }
         return QString();
     }();
-    return converter;
+    return program;
 }
 
 bool drawImage(const QString &path, const QString &background, const QString &patch, const QString &formatName)
@@ -34,9 +34,9 @@ bool drawImage(const QString &path, const QString &background, const QString &pa
     const QString format = QFileInfo(formatName.isEmpty() ? path : formatName).suffix();
     const QString plain = QFileInfo(path).absolutePath() + QLatin1String("/drawing.") + format;
     QProcess process;
-    process.start(realConverter(), {QStringLiteral("-size"), QStringLiteral("6x4"),
-                                    QStringLiteral("xc:") + background, QStringLiteral("-fill"), patch,
-                                    QStringLiteral("-draw"), QStringLiteral("rectangle 1,1 2,2"), plain});
+    process.start(imageMagick(), {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:") + background,
+                                  QStringLiteral("-fill"), patch, QStringLiteral("-draw"),
+                                  QStringLiteral("rectangle 1,1 2,2"), plain});
     if (!process.waitForFinished(30000) || process.exitCode() != 0) {
         qWarning("drawing %s failed: %s", qPrintable(path), process.readAllStandardError().constData());
         return false;
@@ -133,24 +133,26 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(m_name.constData());
 }
 
+bool processGone(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
 namespace {
 
-QString writeScripts(const Sandbox &sandbox, const QByteArray &script)
+QString writeScript(const Sandbox &sandbox, const QByteArray &script)
 {
-    const QString folder = sandbox.makeFolder(QStringLiteral("standin"));
-    for (const char *name : {"magick", "convert"}) {
-        const QString path = sandbox.writeFile(QStringLiteral("standin/") + QLatin1String(name), script);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    }
-    return folder;
+    const QString path = sandbox.writeFile(QStringLiteral("standin/script"), script);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
 }
 
 } // namespace
 
 StandInConverter::StandInConverter(const Sandbox &sandbox, const QByteArray &script)
-    : m_folder(writeScripts(sandbox, script))
-    , m_path("PATH", QFile::encodeName(m_folder) + ':' + qgetenv("PATH"))
+    : m_script(writeScript(sandbox, script))
+    , m_converter(ConversionRun::ConverterVariable, QByteArray(VITRELLO_SCRIPTED_CONVERTER))
+    , m_scriptVariable("VITRELLO_STANDIN_SCRIPT", QFile::encodeName(m_script))
 {
 }
 
@@ -208,11 +210,12 @@ QStringList withFolder(const QString &folder, const QStringList &names)
     return paths;
 }
 
-MidFileStop::MidFileStop(const Sandbox &sandbox)
-    : m_markers(sandbox.makeFolder(QStringLiteral("markers")))
+MidFileStop::MidFileStop(const Sandbox &sandbox, int converters)
+    : m_converters(converters)
+    , m_markers(sandbox.makeFolder(QStringLiteral("markers")))
     , m_in(sandbox.makeFolder(QStringLiteral("in")))
     , m_converter(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(m_markers)
-                               + "'/$$\nexec sleep 60\n")
+                               + "'/$PPID\nexec sleep 60\n")
     , m_watcher({m_markers})
 {
     writeBytes(m_in + QLatin1String("/a.png"), "image a");
@@ -229,9 +232,8 @@ void MidFileStop::stopWhenConverting(ConversionRun &run, std::function<void()> s
 {
     QObject::connect(&run, &ConversionRun::fileStarted, &m_watcher, [this] { ++m_started; });
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher, [this, &run, stop] {
-        if (entries(m_markers).isEmpty() || m_stops++ > 0)
+        if (entries(m_markers).size() < m_converters || m_stops++ > 0)
             return;
-        m_policyFolder = run.policyFolder();
         m_temporary = run.temporaryFiles();
         stop();
     });
@@ -240,19 +242,20 @@ void MidFileStop::stopWhenConverting(ConversionRun &run, std::function<void()> s
 void MidFileStop::verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder) const
 {
     QCOMPARE(m_stops, 1);
-    QCOMPARE(m_started, 1);
-    QCOMPARE(m_temporary.size(), 1);
-    QVERIFY(!m_policyFolder.isEmpty());
-    QVERIFY(!QFileInfo::exists(m_policyFolder));
-    QVERIFY(!QFileInfo::exists(m_temporary.first()));
+    QCOMPARE(m_started, m_converters);
+    QCOMPARE(m_temporary.size(), m_converters);
+    for (const QString &temporary : m_temporary)
+        QVERIFY2(!QFileInfo::exists(temporary), qPrintable(temporary));
     QCOMPARE(entries(m_in), QStringList({"a.png", "a_tr.png", "b.png"}));
     QCOMPARE(readBytes(m_in + QLatin1String("/a_tr.png")), QByteArray("older output"));
     QCOMPARE(entries(tempFolder), QStringList());
     QVERIFY(messages.isEmpty());
     QVERIFY(!run.isRunning());
+    // The markers are named after the converters that worked on the files.
     const QStringList pids = entries(m_markers);
-    QCOMPARE(pids.size(), 1);
-    QVERIFY2(::kill(pid_t(pids.first().toLongLong()), 0) != 0 && errno == ESRCH, "the converter still runs");
+    QCOMPARE(pids.size(), m_converters);
+    for (const QString &pid : pids)
+        QVERIFY2(processGone(pid.toLongLong()), qPrintable(QStringLiteral("the converter %1 is still there").arg(pid)));
 }
 
 } // namespace ConversionTestKit

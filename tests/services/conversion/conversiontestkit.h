@@ -15,16 +15,18 @@
 #include <QStringList>
 #include <functional>
 
-// What the conversion tests share: images drawn by the real converter, pixel checks, a run
-// set up on its models, stand-in converters and environment changes that undo themselves.
+// What the conversion tests share: images drawn by ImageMagick, pixel checks, a run set up on
+// its models, stand-in converters and environment changes that undo themselves. A run converts
+// on the converter program that VITRELLO_CONVERTER names (ctest sets it to the one built).
 namespace ConversionTestKit {
 
-// The real converter, looked up before any test changes the PATH.
-QString realConverter();
+// ImageMagick's command-line program, which draws the test pictures and looks into results;
+// empty when it is not installed.
+QString imageMagick();
 
-// Draws a size-pixel image filled with background and a 2 x 2 patch of patch at (1, 1),
-// with the real converter, and saves it under any name (the format follows the extension of
-// formatName, default: the name's own).
+// Draws a 6 x 4 image filled with background and a 2 x 2 patch of patch at (1, 1), with
+// ImageMagick, and saves it under any name (the format follows the extension of formatName,
+// default: the name's own).
 bool drawImage(const QString &path, const QString &background, const QString &patch = QStringLiteral("#123456"),
                const QString &formatName = QString());
 
@@ -61,45 +63,53 @@ private:
     bool m_wasSet;
 };
 
-// A shell script that stands in for the converter: it is found on the PATH as "magick" and
-// "convert" before the real one. The script sees the converter's arguments: $3 is the input
-// (a link to the listed file), $5 the colour and $6 the output.
+// True when no process has this number any more, not even one that waits to be reaped.
+bool processGone(qint64 pid);
+
+// A shell script that stands in for the converter: runs use the scripted converter, which
+// speaks the converter's protocol and runs the script for every file it is handed, as
+//   script -define filename:literal=true /dev/fd/IN -transparent COLOUR /dev/fd/OUT
+// so $3 is the open input (`readlink -f -- "$3"` names the listed file), $5 the colour and $6
+// the open temporary output; $PPID is the converter. The script's exit code 0 means done (what
+// it wrote to $6 is the result), 100 that the real conversion follows, any other a failure
+// whose reason is the first line the script wrote to its standard error.
 class StandInConverter
 {
 public:
     StandInConverter(const Sandbox &sandbox, const QByteArray &script);
-    QString folder() const { return m_folder; }
 
 private:
-    QString m_folder;
-    ScopedEnv m_path;
+    QString m_script;
+    ScopedEnv m_converter;
+    ScopedEnv m_scriptVariable;
 };
 
-// A run stopped in the middle of a file: a converter that has half-written its output waits
-// for ever on the first of two pictures, with an older result beside it. Whoever stops the run
-// (abandoning it, closing the window) must leave things as if the run had never been.
+// A run stopped in the middle of a file: converters that have half-written their outputs wait
+// for ever on two pictures, with an older result of the first beside them. Whoever stops the
+// run (abandoning it, closing the window) must leave things as if the run had never been, and
+// no converter behind.
 class MidFileStop
 {
 public:
-    explicit MidFileStop(const Sandbox &sandbox);
+    // The run is stopped once this many converters work (1 or 2; the run must allow as many).
+    explicit MidFileStop(const Sandbox &sandbox, int converters = 1);
 
     // The pictures to list, saved beside the originals.
     QStringList inputs() const;
-    // Calls stop once, as soon as the converter works on the first picture.
+    // Calls stop once, as soon as the converters work on their pictures.
     void stopWhenConverting(ConversionRun &run, std::function<void()> stop);
-    // The converter is gone, and so are its temporary file and the run's policy folder; the
-    // pictures and the older result are as they were, nothing else was written and no box
-    // was shown.
+    // The converters are gone, and so are their temporary files; the pictures and the older
+    // result are as they were, nothing else was written and no box was shown.
     void verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder) const;
 
 private:
+    int m_converters;
     QString m_markers;
     QString m_in;
     StandInConverter m_converter;
     QFileSystemWatcher m_watcher;
     int m_stops = 0;
     int m_started = 0;
-    QString m_policyFolder;
     QStringList m_temporary;
 };
 

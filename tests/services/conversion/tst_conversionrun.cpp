@@ -3,7 +3,6 @@
 #include "core/appinfo.h"
 #include "core/colourtable.h"
 #include "services/conversion/conversionrun.h"
-#include "services/conversion/converterdeployment.h"
 #include "core/steperror.h"
 
 #include <QDir>
@@ -11,10 +10,10 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
 
-#include <cerrno>
-#include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace ConversionTestKit;
@@ -25,6 +24,19 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+// The bytes of a file named by its bytes, which need not be a text.
+QByteArray bytesAt(const QByteArray &path)
+{
+    QByteArray bytes;
+    if (FILE *file = std::fopen(path.constData(), "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.append(buffer, qsizetype(got));
+        std::fclose(file);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -38,9 +50,10 @@ private slots:
     void coloursBecomeTransparent_data();
     void coloursBecomeTransparent();
     void destinations();
+    void hostileNames_data();
     void hostileNames();
     void hostileContent();
-    void policyIsLoaded();
+    void noConverter_data();
     void noConverter();
     void failuresAreListed();
     void checksBeforeTheRun();
@@ -51,7 +64,7 @@ private slots:
 
 void TestConversionRun::initTestCase()
 {
-    if (realConverter().isEmpty())
+    if (imageMagick().isEmpty())
         QSKIP("ImageMagick's converter is not installed (package imagemagick)");
 }
 
@@ -140,52 +153,85 @@ void TestConversionRun::destinations()
     QCOMPARE(window.messages(), QStringList(4, QStringLiteral("Done.")));
 }
 
-// Names that mean something to a shell or to the converter are just names: each file gives
-// exactly its own output and nothing else appears or disappears.
+void TestConversionRun::hostileNames_data()
+{
+    QTest::addColumn<QByteArray>("name");   // the file's name on disk
+    QTest::addColumn<QString>("beside");    // its result beside it; empty: it fails
+    QTest::addColumn<QString>("reason");    // why it fails
+
+    const auto row = [](const char *tag, const QByteArray &name, const QString &beside) {
+        QTest::newRow(tag) << name << beside << QString();
+    };
+    row("format escape", "a%d.png", QStringLiteral("a%d_tr.png"));
+    row("brackets", "b[1].png", QStringLiteral("b[1]_tr.png"));
+    row("format prefix", "png:c.png", QStringLiteral("png:c_tr.png"));
+    row("quotes", "q'u\"o`te.png", QStringLiteral("q'u\"o`te_tr.png"));
+    row("command", "$(touch pwned).png", QStringLiteral("$(touch pwned)_tr.png"));
+    row("leading dash", "-lead.png", QStringLiteral("-lead_tr.png"));
+    row("dash alone", "-.gif", QStringLiteral("-_tr.gif"));
+    row("space", "sp ace.png", QStringLiteral("sp ace_tr.png"));
+    row("newline", "new\nline.png", QStringLiteral("new\nline_tr.png"));
+    row("non-ASCII", QStringLiteral("ünï 日本 фото.png").toUtf8(), QStringLiteral("ünï 日本 фото_tr.png"));
+    row("list file", "@at.png", QStringLiteral("@at_tr.png"));
+    row("frame index", "frame.png[0]", QStringLiteral("frame_tr.png[0]"));
+    row("no extension", "photo", QStringLiteral("photo_tr"));
+    // A name that is no UTF-8 reaches the list as the text the desktop shows for it, with
+    // replacement characters, which names no file: the file is left alone.
+    QTest::newRow("invalid UTF-8") << QByteArray("caf\xe9 \xff.png") << QString() << QStringLiteral("file not found");
+}
+
+// Names that mean something to a shell or to the converter are just names: the file gives
+// exactly its own output, beside it and in a folder with such a name, and nothing else appears
+// or disappears.
 void TestConversionRun::hostileNames()
 {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, beside);
+    QFETCH(QString, reason);
+
     Sandbox sandbox;
     RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out [1] %d png:$(touch pwned) 'q\""));
-    const QStringList names = {QStringLiteral("a%d.png"),          QStringLiteral("b[1].png"),
-                               QStringLiteral("png:c.png"),        QStringLiteral("q'u\"o`te.png"),
-                               QStringLiteral("$(touch pwned).png"), QStringLiteral("-lead.png"),
-                               QStringLiteral("sp ace.png"),       QStringLiteral("new\nline.png"),
-                               QStringLiteral("ünï 日本 фото.png"), QStringLiteral("@at.png"),
-                               QStringLiteral("frame.png[0]"),     QStringLiteral("-.gif")};
-    QStringList outputs;
-    for (const QString &name : names) {
-        QVERIFY2(drawImage(in + QLatin1Char('/') + name, QStringLiteral("white"), QStringLiteral("#123456"),
-                           name.endsWith(QLatin1String(".gif")) ? QStringLiteral("x.gif") : QStringLiteral("x.png")),
-                 qPrintable(name));
-        const int dot = name.lastIndexOf(QLatin1Char('.'));
-        outputs.append(name.left(dot) + QLatin1String("_tr") + name.mid(dot));
-    }
-    window.addFiles(withFolder(in, names));
+    // Drawn under a plain name, then given its own by its bytes.
+    const QString drawn = in + QLatin1String("/drawn.png");
+    QVERIFY(drawImage(drawn, QStringLiteral("white"), QStringLiteral("#123456"),
+                      name.endsWith(".gif") ? QStringLiteral("x.gif") : QStringLiteral("x.png")));
+    const QByteArray original = QFile::encodeName(in) + '/' + name;
+    QCOMPARE(std::rename(QFile::encodeName(drawn).constData(), original.constData()), 0);
+    // The sandbox cannot remove what it cannot name.
+    const auto removeOriginal = qScopeGuard([&] { std::remove(original.constData()); });
+    const QByteArray bytes = bytesAt(original);
+    QVERIFY(!bytes.isEmpty());
+    const QString listed = QFile::decodeName(original);
+    const QStringList onDisk = entries(in);
+    window.addFiles({listed});
 
     window.saveBesideOriginals();
     window.start();
-    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
-    QCOMPARE(entries(in), sorted(names + outputs));
-    for (int i = 0; i < names.size(); ++i)
-        QVERIFY2(transparencyFault(in + QLatin1Char('/') + names.at(i), in + QLatin1Char('/') + outputs.at(i)).isEmpty(),
-                 qPrintable(outputs.at(i)));
-
     window.saveInto(out);
     window.start();
-    QCOMPARE(window.messages().last(), QStringLiteral("Done."));
-    QCOMPARE(entries(out), sorted(names));
-    QCOMPARE(entries(in), sorted(names + outputs));
-    for (const QString &name : names)
-        QVERIFY2(transparencyFault(in + QLatin1Char('/') + name, out + QLatin1Char('/') + name).isEmpty(),
-                 qPrintable(name));
+
+    QCOMPARE(bytesAt(original), bytes);
+    if (reason.isEmpty()) {
+        QCOMPARE(window.messages(), QStringList(2, QStringLiteral("Done.")));
+        QCOMPARE(entries(in), sorted(onDisk + QStringList{beside}));
+        QCOMPARE(transparencyFault(listed, in + QLatin1Char('/') + beside), QString());
+        QCOMPARE(entries(out), onDisk);
+        QCOMPARE(transparencyFault(listed, out + QLatin1Char('/') + onDisk.first()), QString());
+    } else {
+        QCOMPARE(window.messages(),
+                 QStringList(2, QStringLiteral("Done.\n\n1 of 1 files failed:\n%1: %2").arg(listed, reason)));
+        QCOMPARE(entries(in), onDisk);
+        QCOMPARE(entries(out), QStringList());
+    }
     QVERIFY(!QFile::exists(QStringLiteral("pwned")));
     QVERIFY(!QFile::exists(sandbox.path(QStringLiteral("pwned"))));
 }
 
-// Files that are no raster image of the allowed kinds, though named .png: the policy refuses
-// the SVG, the others fail to read, a pipe and a folder are not even started; each is listed
+// Files that are no raster image of the kinds Vitrello converts, though named .png: the
+// converter refuses what it reads (an SVG and an MVG drawing included: it never lets a file
+// make it read other files), a pipe and a folder are not even handed over; each is listed
 // and none leaves an output.
 void TestConversionRun::hostileContent()
 {
@@ -210,73 +256,57 @@ void TestConversionRun::hostileContent()
     window.start();
 
     QCOMPARE(entries(in), sorted(names + QStringList{QStringLiteral("ok_tr.png")}));
+    QCOMPARE(transparencyFault(in + QLatin1String("/ok.png"), in + QLatin1String("/ok_tr.png")), QString());
     const QList<ConversionBatch::Failure> failed = window.run.failedFiles();
     QCOMPARE(failed.size(), 5);
-    QCOMPARE(failed.at(3).reason, QStringLiteral("not a file"));
-    QCOMPARE(failed.at(4).reason, QStringLiteral("not a file"));
-    // The reasons name the files as listed, not by the converter's own names for them.
-    QVERIFY2(failed.at(0).reason.contains(QLatin1Char('`') + in + QLatin1String("/text.png'")),
-             qPrintable(failed.at(0).reason));
-    QCOMPARE(failed.at(1).input, in + QLatin1String("/svg.png"));
-    QVERIFY2(failed.at(1).reason.contains(QLatin1String("not allowed by the security policy")),
-             qPrintable(failed.at(1).reason));
-    const QString message = window.messages().value(0);
-    QVERIFY2(message.startsWith(QLatin1String("Done.\n\n5 of 6 files failed:\n")), qPrintable(message));
-    for (int i = 0; i < 5; ++i) {
-        QVERIFY(!failed.at(i).reason.isEmpty());
-        QVERIFY(!failed.at(i).reason.contains(QLatin1String(".vitrello")));
-        QVERIFY(message.contains(failed.at(i).input + QLatin1String(": ") + failed.at(i).reason));
+    const QString notAPicture =
+        QStringLiteral("not a picture in a format Vitrello converts (PNG, GIF, JPEG, BMP, TIFF, WebP, ICO)");
+    const QStringList reasons = {notAPicture, notAPicture, notAPicture, QStringLiteral("not a file"),
+                                 QStringLiteral("not a file")};
+    const QStringList failedNames = {QStringLiteral("text.png"), QStringLiteral("svg.png"), QStringLiteral("mvg.png"),
+                                     QStringLiteral("pipe.png"), QStringLiteral("folder.png")};
+    QString expected = QStringLiteral("Done.\n\n5 of 6 files failed:");
+    for (int i = 0; i < failed.size(); ++i) {
+        QCOMPARE(failed.at(i).input, in + QLatin1Char('/') + failedNames.at(i));
+        QCOMPARE(failed.at(i).reason, reasons.at(i));
+        expected += QLatin1Char('\n') + failed.at(i).input + QLatin1String(": ") + reasons.at(i);
     }
+    QCOMPARE(window.messages(), QStringList{expected});
 }
 
-// The converter really reads the policy the run writes, from a private folder that goes again.
-void TestConversionRun::policyIsLoaded()
+void TestConversionRun::noConverter_data()
 {
-    Sandbox sandbox;
-    const QString temp = sandbox.makeFolder(QStringLiteral("tmp"));
-    ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
-    ConverterDeployment deployment;
-    deployment.deploy();
-    const QString folder = deployment.policyFolder();
-    QCOMPARE(QFileInfo(folder).absolutePath(), temp);
-    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
-    QCOMPARE(readBytes(folder + QLatin1String("/policy.xml")), readBytes(QStringLiteral(":/imagemagick/policy.xml")));
+    QTest::addColumn<QString>("converter"); // what VITRELLO_CONVERTER names, in the sandbox
 
-    QProcess converter;
-    converter.setProcessEnvironment(deployment.environment());
-    converter.start(realConverter(), {QStringLiteral("-list"), QStringLiteral("policy")});
-    QVERIFY(converter.waitForFinished(30000));
-    const QString listing = QString::fromLocal8Bit(converter.readAllStandardOutput());
-    const int ours = listing.indexOf(QLatin1String("Path: ") + folder + QLatin1String("/policy.xml"));
-    QVERIFY2(ours >= 0, qPrintable(listing));
-    const QString section = listing.mid(ours, listing.indexOf(QLatin1String("Path: "), ours + 1) - ours);
-    QVERIFY2(section.contains(QLatin1String("Policy: Delegate")), qPrintable(section));
-    QVERIFY2(section.contains(QLatin1String("pattern: {PNG,")), qPrintable(section));
-
-    deployment.remove();
-    QVERIFY(!QFileInfo::exists(folder));
-    QCOMPARE(entries(temp), QStringList());
+    QTest::newRow("missing") << QStringLiteral("missing/vitrello-convert");
+    QTest::newRow("not executable") << QStringLiteral("plain file");
+    QTest::newRow("a folder") << QStringLiteral("in");
 }
 
-// Without a converter the run stops before it touches any file, and says what to install.
+// Without a converter the run stops before it touches any file, and names the converter it
+// looked for.
 void TestConversionRun::noConverter()
 {
+    QFETCH(QString, converter);
+
     Sandbox sandbox;
     RunModels window(sandbox);
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
     writeBytes(in + QLatin1String("/a_tr.png"), "older output");
+    sandbox.writeFile(QStringLiteral("plain file"), "#!/bin/sh\nexit 0\n");
     window.addFiles({in + QLatin1String("/a.png")});
     window.saveBesideOriginals();
     window.progress().setValue(40);
     window.progress().setText(QStringLiteral("stale"));
-    ScopedEnv path("PATH", QFile::encodeName(sandbox.makeFolder(QStringLiteral("empty"))));
+    const QString path = sandbox.path(converter);
+    ScopedEnv variable(ConversionRun::ConverterVariable, QFile::encodeName(path));
 
     window.start();
 
     QCOMPARE(window.dialogs.calls.size(), 1);
     const ScriptedDialogs::Call box = window.dialogs.calls.first();
-    QVERIFY2(box.text.contains(QLatin1String("\"imagemagick\"")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QLatin1Char('\n') + path + QLatin1Char('\n')), qPrintable(box.text));
     QVERIFY(!box.text.contains(QLatin1String("Done.")));
     QCOMPARE(box.icon, Dialogs::Icon::Warning);
     QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
@@ -423,8 +453,9 @@ void TestConversionRun::listedOriginalsAreNeverReplaced()
     QCOMPARE(window.messages(), QStringList{expected});
 }
 
-// An animated picture under a ".png" name cannot become one PNG file: it fails with a reason
-// and leaves no frame file behind; under its own ".gif" name it converts, every frame kept.
+// An animated picture under a ".png" name cannot become one PNG file: it fails with the
+// converter's reason and leaves nothing behind; under its own ".gif" name it converts, every
+// frame kept.
 void TestConversionRun::severalFramesIntoOneFrameFormat()
 {
     Sandbox sandbox;
@@ -432,9 +463,9 @@ void TestConversionRun::severalFramesIntoOneFrameFormat()
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString animation = in + QLatin1String("/anim.gif");
     QProcess draw;
-    draw.start(realConverter(), {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:white"),
-                                 QStringLiteral("xc:red"), QStringLiteral("xc:white"), QStringLiteral("-loop"),
-                                 QStringLiteral("0"), animation});
+    draw.start(imageMagick(), {QStringLiteral("-size"), QStringLiteral("6x4"), QStringLiteral("xc:white"),
+                               QStringLiteral("xc:red"), QStringLiteral("xc:white"), QStringLiteral("-loop"),
+                               QStringLiteral("0"), animation});
     QVERIFY(draw.waitForFinished());
     QCOMPARE(draw.exitCode(), 0);
     QVERIFY(QFile::copy(animation, in + QLatin1String("/anim.png")));
@@ -451,8 +482,8 @@ void TestConversionRun::severalFramesIntoOneFrameFormat()
     QCOMPARE(entries(in), QStringList({"anim.gif", "anim.png", "anim_tr.gif", "still.png", "still_tr.png"}));
     QCOMPARE(transparencyFault(in + QLatin1String("/still.png"), in + QLatin1String("/still_tr.png")), QString());
     QProcess count;
-    count.start(realConverter(), {in + QLatin1String("/anim_tr.gif"), QStringLiteral("-format"),
-                                  QStringLiteral("%[opaque]\n"), QStringLiteral("info:")});
+    count.start(imageMagick(), {in + QLatin1String("/anim_tr.gif"), QStringLiteral("-format"),
+                                QStringLiteral("%[opaque]\n"), QStringLiteral("info:")});
     QVERIFY(count.waitForFinished());
     QCOMPARE(QString::fromLatin1(count.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              QStringList({"false", "true", "false"}));

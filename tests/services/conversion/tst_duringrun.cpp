@@ -26,7 +26,7 @@ private slots:
 
 void TestDuringRun::initTestCase()
 {
-    if (realConverter().isEmpty())
+    if (imageMagick().isEmpty())
         QSKIP("ImageMagick's converter is not installed (package imagemagick)");
 }
 
@@ -138,7 +138,7 @@ void TestDuringRun::runFlagAndBusyState()
 }
 
 // Abandoning the run (the window closes) while a converter works: the converter is killed,
-// its half-written temporary file and the policy folder go, older outputs stay, and no "Done." follows.
+// its half-written temporary file goes, older outputs stay, and no "Done." follows.
 void TestDuringRun::abandonedMidRun()
 {
     Sandbox sandbox;

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QMap>
 #include <QProcess>
 #include <QtTest>
@@ -41,6 +40,11 @@ QMap<QString, QByteArray> contents(const QString &folder)
     return files;
 }
 
+QStringList logLines(const QString &path)
+{
+    return QString::fromUtf8(readBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QStringList hidden(const QStringList &names)
 {
     QStringList found;
@@ -57,11 +61,11 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// Draws a picture with the real converter from the given arguments.
+// Draws a picture with ImageMagick from the given arguments.
 bool drawWith(const QString &path, const QStringList &arguments)
 {
     QProcess process;
-    process.start(realConverter(), arguments + QStringList{path});
+    process.start(imageMagick(), arguments + QStringList{path});
     return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -70,17 +74,16 @@ QString errorText(int number)
     return QString::fromLocal8Bit(std::strerror(number));
 }
 
-// A converter that becomes the real one at once, except for the held file: for that one it
-// first runs the given shell commands, in which @ready@ and @go@ name the pipes of a Gate.
+// A converter that converts for real at once, except for the held file: for that one it first
+// runs the given shell commands, in which @ready@ and @go@ name the pipes of a Gate.
 QByteArray beforeRealConverter(const QByteArray &forHeld)
 {
-    return "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in\n*/hold.png)\n" + forHeld + "\n;;\nesac\nexec '"
-        + QFile::encodeName(realConverter()) + "' \"$@\"\n";
+    return "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in\n*/hold.png)\n" + forHeld + "\n;;\nesac\nexit 100\n";
 }
 
 // Two named pipes by which a converter and the test meet while the run goes on: the converter
-// writes its process number into one and, where it is to wait for the test, reads a line from
-// the other. Both ends block until the other comes, so nobody polls.
+// writes a process number into one (its own, $PPID of the script) and, where it is to wait for
+// the test, reads a line from the other. Both ends block until the other comes, so nobody polls.
 class Gate
 {
 public:
@@ -99,7 +102,7 @@ public:
             .replace("@go@", '\'' + QFile::encodeName(m_go) + '\'');
     }
 
-    // Waits until the converter has said its process number.
+    // Waits until the converter has said the process number.
     pid_t awaitConverter() const
     {
         QFile ready(m_ready);
@@ -159,29 +162,40 @@ struct FaultRun
         window.saveInto(out);
     }
 
-    // Takes note of the files as they are before the run.
+    // Takes note of the files as they are before the run, and keeps a copy of each input.
     void snapshot()
     {
         inputsBefore = contents(in);
         outputsBefore = contents(out);
         outputEntriesBefore = entries(out);
+        const QString copies = sandbox.makeFolder(QStringLiteral("before"));
+        for (const QString &name : kNames)
+            QVERIFY(QFile::copy(in + QLatin1Char('/') + name, copies + QLatin1Char('/') + name));
+    }
+
+    // The picture that a result of an input is checked against: the input as it was at the start.
+    QString original(const QString &name) const
+    {
+        return sandbox.path(QStringLiteral("before/")) + name;
     }
 
     // What a fault may leave: the program alive and idle, one closing box that names each
-    // failed file with its reason, the other files converted, inputs and older outputs as they
-    // were, and no file of the run's own anywhere.
+    // failed file with its reason, the other files converted (from the inputs as they were at
+    // the start), inputs and older outputs as they were, and no file of the run's own anywhere.
     //   failed, reasons: the failed files in list order, with the parts of each reason;
-    //   results: where the output folder is now (empty: gone);
-    //   leftovers: hidden names that may stay in it (made before the fault, out of reach since).
-    void verify(const QStringList &failed, const Reasons &reasons, const QString &results,
-                const QStringList &leftovers = QStringList())
+    //   results: where the output folder is now (empty: gone).
+    void verify(const QStringList &failed, const Reasons &reasons, const QString &results)
     {
         ConversionRun *run = &window.run;
         QVERIFY(!run->isRunning());
         QCOMPARE(window.messages().size(), 1);
         const QString box = window.messages().first();
-        QVERIFY2(box.startsWith(QStringLiteral("Done.\n\n%1 of %2 files failed:\n").arg(failed.size()).arg(kNames.size())),
-                 qPrintable(box));
+        if (failed.isEmpty())
+            QCOMPARE(box, QStringLiteral("Done."));
+        else
+            QVERIFY2(box.startsWith(
+                         QStringLiteral("Done.\n\n%1 of %2 files failed:\n").arg(failed.size()).arg(kNames.size())),
+                     qPrintable(box));
         const QList<ConversionBatch::Failure> failures = run->failedFiles();
         QCOMPARE(failures.size(), failed.size());
         for (int i = 0; i < failed.size(); ++i) {
@@ -202,12 +216,12 @@ struct FaultRun
                 converted.append(name);
         if (!results.isEmpty()) {
             for (const QString &name : converted)
-                QVERIFY2(transparencyFault(in + QLatin1Char('/') + name, results + QLatin1Char('/') + name).isEmpty(),
+                QVERIFY2(transparencyFault(original(name), results + QLatin1Char('/') + name).isEmpty(),
                          qPrintable(name));
             for (auto it = outputsBefore.cbegin(); it != outputsBefore.cend(); ++it)
                 if (!converted.contains(it.key()))
                     QVERIFY2(readBytes(results + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
-            QCOMPARE(entries(results), sorted(outputEntriesBefore + converted + leftovers));
+            QCOMPARE(entries(results), sorted(outputEntriesBefore + converted));
         }
         for (auto it = inputsBefore.cbegin(); it != inputsBefore.cend(); ++it)
             if (QFileInfo(in + QLatin1Char('/') + it.key()).isFile())
@@ -235,13 +249,13 @@ private slots:
     void fullFileSystem();
     void changesDuringRun_data();
     void changesDuringRun();
-    void converterKilled_data();
-    void converterKilled();
+    void converterKilledMidFile_data();
+    void converterKilledMidFile();
 };
 
 void TestFaultsDuringRun::initTestCase()
 {
-    if (realConverter().isEmpty())
+    if (imageMagick().isEmpty())
         QSKIP("ImageMagick's converter is not installed (package imagemagick)");
     // The test mounts into a view of the file systems of its own, so no mount outlasts it even
     // when it crashes. Without the right to make one, the mounts are unmounted by each test.
@@ -255,11 +269,10 @@ void TestFaultsDuringRun::fullFileSystem_data()
     QTest::addColumn<QStringList>("failed");
     QTest::addColumn<Reasons>("reasons");
 
-    // Room for the two small results, but not for the large picture; the converter's reason
-    // names the result, not the temporary file it wrote.
-    QTest::newRow("no room for data") << false << QStringList{kHeld} << Reasons{{QStringLiteral("`<output>'")}};
-    // One name left: the first result takes it (its input link goes to the private folder),
-    // the others find none for their temporary files.
+    // Room for the two small results, but not for the large picture.
+    QTest::newRow("no room for data")
+        << false << QStringList{kHeld} << Reasons{{QStringLiteral("cannot write the result"), errorText(ENOSPC)}};
+    // One name left: the first result takes it, the others find none for their temporary files.
     QTest::newRow("no name left") << true << QStringList{kHeld, QStringLiteral("c.png")}
                                   << Reasons{cannotWriteIn(ENOSPC), cannotWriteIn(ENOSPC)};
 }
@@ -300,11 +313,10 @@ void TestFaultsDuringRun::changesDuringRun_data()
     QTest::addColumn<Reasons>("reasons");
 
     const QStringList heldAndAfter = {kHeld, QStringLiteral("c.png")};
+    // (The file system cannot turn read-only while a converter works: the system refuses that
+    // while the converter holds its output open for writing.)
     QTest::newRow("output read-only from its turn")
         << Fault::OutputReadOnly << Moment::ItsTurn << heldAndAfter
-        << Reasons{cannotWriteIn(EROFS), cannotWriteIn(EROFS)};
-    QTest::newRow("output read-only while its converter runs")
-        << Fault::OutputReadOnly << Moment::ItsConverterRuns << heldAndAfter
         << Reasons{cannotWriteIn(EROFS), cannotWriteIn(EROFS)};
     QTest::newRow("output folder moved away from its turn")
         << Fault::OutputMoved << Moment::ItsTurn << heldAndAfter << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
@@ -314,19 +326,19 @@ void TestFaultsDuringRun::changesDuringRun_data()
         << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
     QTest::newRow("output folder deleted from its turn")
         << Fault::OutputDeleted << Moment::ItsTurn << heldAndAfter << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
+    // The converter writes on into its deleted output; the reason is the folder, not that.
     QTest::newRow("output folder deleted while its converter runs")
         << Fault::OutputDeleted << Moment::ItsConverterRuns << heldAndAfter
         << Reasons{cannotWriteIn(ENOENT), cannotWriteIn(ENOENT)};
     QTest::newRow("input removed before its turn")
         << Fault::InputRemoved << Moment::ItsTurn << QStringList{kHeld} << Reasons{{QStringLiteral("file not found")}};
+    // The converter already holds the input open: it converts what was listed.
     QTest::newRow("input removed while its converter runs")
-        << Fault::InputRemoved << Moment::ItsConverterRuns << QStringList{kHeld}
-        << Reasons{{QStringLiteral("file not found")}};
+        << Fault::InputRemoved << Moment::ItsConverterRuns << QStringList() << Reasons();
     QTest::newRow("input replaced by a folder before its turn")
         << Fault::InputBecomesFolder << Moment::ItsTurn << QStringList{kHeld} << Reasons{{QStringLiteral("not a file")}};
     QTest::newRow("input replaced by a folder while its converter runs")
-        << Fault::InputBecomesFolder << Moment::ItsConverterRuns << QStringList{kHeld}
-        << Reasons{{QStringLiteral("not a file")}};
+        << Fault::InputBecomesFolder << Moment::ItsConverterRuns << QStringList() << Reasons();
 }
 
 // A fault strikes the held file when its turn comes (before anything of it is made) or while
@@ -348,7 +360,7 @@ void TestFaultsDuringRun::changesDuringRun()
     Gate gate(f.sandbox);
     std::optional<StandInConverter> waiting;
     if (moment == Moment::ItsConverterRuns)
-        waiting.emplace(f.sandbox, beforeRealConverter(gate.script("echo $$ > @ready@\nread line < @go@")));
+        waiting.emplace(f.sandbox, beforeRealConverter(gate.script("echo $PPID > @ready@\nread line < @go@")));
     f.prepare();
     if (QTest::currentTestFailed())
         return;
@@ -356,14 +368,11 @@ void TestFaultsDuringRun::changesDuringRun()
 
     const QString held = f.in + QLatin1Char('/') + kHeld;
     QString results = f.out;
-    QStringList leftovers;
     int faults = 0;
     const auto act = [&] {
         ++faults;
         switch (fault) {
         case Fault::OutputReadOnly:
-            // What the run has made for the file by then cannot go again.
-            leftovers = hidden(entries(f.out));
             QVERIFY(fileSystem->makeReadOnly());
             break;
         case Fault::OutputMoved:
@@ -412,72 +421,94 @@ void TestFaultsDuringRun::changesDuringRun()
     f.window.start();
 
     QCOMPARE(faults, 1);
-    f.verify(failed, reasons, results, leftovers);
+    f.verify(failed, reasons, results);
     if (fault == Fault::OutputDeleted)
         QVERIFY(!QFileInfo::exists(f.out));
     if (fault == Fault::InputBecomesFolder)
         QCOMPARE(entries(held), QStringList());
 }
 
-void TestFaultsDuringRun::converterKilled_data()
+void TestFaultsDuringRun::converterKilledMidFile_data()
 {
-    QTest::addColumn<QByteArray>("forHeld");
-    QTest::addColumn<bool>("whenWriting"); // killed as it opens its output, else as soon as it is there
+    QTest::addColumn<int>("jobs");
     QTest::addColumn<int>("signal");
 
-    // The real converter, slowed down so that it is still at work when it is killed: it opens
-    // its output, then waits a second before it writes.
-    QTest::newRow("real converter, SIGKILL")
-        << QByteArray("echo $$ > @ready@\nexport MAGICK_THROTTLE_LIMIT=1000") << true << int(SIGKILL);
-    QTest::newRow("half-written output, SIGKILL")
-        << QByteArray("printf 'half written' > \"$6\"\necho $$ > @ready@\nexec sleep 60") << false << int(SIGKILL);
-    QTest::newRow("half-written output, SIGTERM")
-        << QByteArray("printf 'half written' > \"$6\"\necho $$ > @ready@\nexec sleep 60") << false << int(SIGTERM);
+    QTest::newRow("one converter, SIGKILL") << 1 << int(SIGKILL);
+    QTest::newRow("two converters, SIGKILL") << 2 << int(SIGKILL);
+    QTest::newRow("one converter, SIGTERM") << 1 << int(SIGTERM);
 }
 
-// The converter dies from a signal in the middle of a file: the file fails, its half-written
-// result goes, the older result stays and the run goes on with the next file.
-void TestFaultsDuringRun::converterKilled()
+// The converter of the second of four files dies from a signal after it has half written the
+// result: that file fails with the signal as the reason, its older result stays and nothing
+// of it is left; a new converter takes over, and every other file converts. With two
+// converters the other one is in the middle of the first file meanwhile and finishes it.
+void TestFaultsDuringRun::converterKilledMidFile()
 {
-    QFETCH(QByteArray, forHeld);
-    QFETCH(bool, whenWriting);
+    QFETCH(int, jobs);
     QFETCH(int, signal);
 
-    FaultRun f;
-    Gate gate(f.sandbox);
-    StandInConverter standIn(f.sandbox, beforeRealConverter(gate.script(forHeld)));
-    // Eight rows: the slowed converter pauses between opening its output and writing it.
-    f.prepare({QStringLiteral("-size"), QStringLiteral("6x8"), QStringLiteral("xc:white"), QStringLiteral("-fill"),
-               QStringLiteral("#123456"), QStringLiteral("-draw"), QStringLiteral("rectangle 1,1 2,2")});
-    if (QTest::currentTestFailed())
-        return;
-    f.snapshot();
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    window.run.setParallelJobs(jobs);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    const QStringList names = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png"),
+                               QStringLiteral("d.png")};
+    for (const QString &name : names)
+        QVERIFY(drawImage(in + QLatin1Char('/') + name, QStringLiteral("white")));
+    writeBytes(out + QLatin1String("/b.png"), kOlderResult);
+    window.addFiles(withFolder(in, names));
+    window.saveInto(out);
 
-    ConversionRun *run = &f.window.run;
-    QFileSystemWatcher watcher;
-    pid_t converter = 0;
-    bool killed = false;
-    const auto kill = [&] {
-        if (!killed)
-            killed = ::kill(converter, signal) == 0;
-    };
-    connect(&watcher, &QFileSystemWatcher::fileChanged, this, kill);
-    connect(run, &ConversionRun::fileStarted, this, [&](int position) {
-        if (position != 2)
+    // Every file writes down its converter; with two converters, the first file's waits at the
+    // gate until the second file's converter is dead and a new one has the third file.
+    const QString converters = sandbox.path(QStringLiteral("converters"));
+    Gate gate(sandbox);
+    const QByteArray kill = signal == SIGKILL ? "KILL" : "TERM";
+    StandInConverter standIn(sandbox, gate.script("#!/bin/sh\nin=$(/bin/readlink -f -- \"$3\")\necho \"${in##*/} $PPID\" >> '"
+                                                  + QFile::encodeName(converters) + "'\ncase \"$in\" in\n*/a.png) "
+                                                  + (jobs == 2 ? "read line < @go@" : ":")
+                                                  + " ;;\n*/b.png) printf 'half written' > \"$6\"; kill -" + kill
+                                                  + " $PPID; exit 1 ;;\nesac\nexit 100\n"));
+    bool firstWasWorking = false;
+    connect(&window.run, &ConversionRun::fileStarted, this, [&](int position) {
+        if (position != 3 || jobs != 2)
             return;
-        converter = gate.awaitConverter();
-        QVERIFY(converter > 0);
-        if (whenWriting)
-            QVERIFY(watcher.addPath(run->temporaryFiles().value(0)));
-        else
-            kill();
+        firstWasWorking = window.run.temporaryFiles().size() == 2;
+        gate.release();
     });
 
-    f.window.start();
+    window.start();
 
-    QVERIFY(killed);
-    QVERIFY(::kill(converter, 0) != 0 && errno == ESRCH);
-    f.verify({kHeld}, {{QStringLiteral("the converter stopped unexpectedly")}}, f.out);
+    QCOMPARE(window.run.failedFiles().size(), 1);
+    const ConversionBatch::Failure failure = window.run.failedFiles().first();
+    QCOMPARE(failure.input, in + QLatin1String("/b.png"));
+    QVERIFY2(failure.reason.startsWith(QLatin1String("the converter stopped: ") + QLatin1String(::strsignal(signal))),
+             qPrintable(failure.reason));
+    QCOMPARE(window.messages(),
+             QStringList{QStringLiteral("Done.\n\n1 of 4 files failed:\n") + failure.input + QLatin1String(": ")
+                         + failure.reason});
+    QCOMPARE(entries(out), names);
+    QCOMPARE(readBytes(out + QLatin1String("/b.png")), kOlderResult);
+    for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("c.png"), QStringLiteral("d.png")})
+        QVERIFY2(transparencyFault(in + QLatin1Char('/') + name, out + QLatin1Char('/') + name).isEmpty(),
+                 qPrintable(name));
+    QCOMPARE(entries(in), names);
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+    if (jobs == 2)
+        QVERIFY(firstWasWorking);
+
+    // One converter had the first two files, a new one took over; with two at work, the first
+    // file had one of its own. None is left.
+    QMap<QString, QString> converterOf;
+    for (const QString &line : logLines(converters))
+        converterOf.insert(line.section(QLatin1Char(' '), 0, 0), line.section(QLatin1Char(' '), 1));
+    QCOMPARE(converterOf.keys(), names);
+    QCOMPARE(converterOf.value(QStringLiteral("a.png")) == converterOf.value(QStringLiteral("b.png")), jobs == 1);
+    QVERIFY(converterOf.value(QStringLiteral("c.png")) != converterOf.value(QStringLiteral("b.png")));
+    QVERIFY(converterOf.value(QStringLiteral("d.png")) != converterOf.value(QStringLiteral("b.png")));
+    for (const QString &pid : converterOf)
+        QVERIFY2(processGone(pid.toLongLong()), qPrintable(pid));
 }
 
 QTEST_MAIN(TestFaultsDuringRun)

@@ -4,12 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QRegularExpression>
 #include <QThread>
 #include <QtTest>
 
-#include <cerrno>
-#include <csignal>
 #include <sys/stat.h>
 
 using namespace ConversionTestKit;
@@ -42,7 +42,7 @@ private slots:
 
 void TestParallelRun::initTestCase()
 {
-    if (realConverter().isEmpty())
+    if (imageMagick().isEmpty())
         QSKIP("ImageMagick's converter is not installed (package imagemagick)");
 }
 
@@ -191,7 +191,7 @@ void TestParallelRun::noteFollowsTheOldest()
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
 }
 
-// Abandoning the run (the window closes) with two converters at work kills both and leaves
+// Abandoning the run (the window closes) with two converters at work ends both and leaves
 // no temporary file.
 void TestParallelRun::abandonedWhileTwoRun()
 {
@@ -201,7 +201,7 @@ void TestParallelRun::abandonedWhileTwoRun()
     run->setParallelJobs(2);
     const QString markers = sandbox.makeFolder(QStringLiteral("markers"));
     StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\n: > '" + QFile::encodeName(markers)
-                                          + "'/$$\nexec sleep 60\n");
+                                          + "'/$PPID\nexec sleep 60\n");
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out"));
     for (const char *name : {"a.png", "b.png", "c.png"})
@@ -212,12 +212,10 @@ void TestParallelRun::abandonedWhileTwoRun()
 
     QFileSystemWatcher watcher({markers});
     QStringList temporary;
-    QString policyFolder;
     connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [&] {
         if (entries(markers).size() != 2 || !temporary.isEmpty())
             return;
         temporary = run->temporaryFiles();
-        policyFolder = run->policyFolder();
         window.run.abandon();
     });
 
@@ -226,15 +224,14 @@ void TestParallelRun::abandonedWhileTwoRun()
     QCOMPARE(temporary.size(), 2);
     for (const QString &file : temporary)
         QVERIFY(!QFile::exists(file));
-    QVERIFY(!policyFolder.isEmpty());
-    QVERIFY(!QFile::exists(policyFolder));
     QCOMPARE(entries(out), QStringList{QStringLiteral("b.png")});
     QCOMPARE(readBytes(out + QLatin1String("/b.png")), QByteArray("older output"));
     QCOMPARE(entries(in), QStringList({"a.png", "b.png", "c.png"}));
     QCOMPARE(entries(window.tempFolder()), QStringList());
     QVERIFY(window.messages().isEmpty());
+    // The markers are named after the two converters.
     for (const QString &pid : entries(markers))
-        QVERIFY(::kill(pid_t(pid.toLongLong()), 0) != 0 && errno == ESRCH);
+        QVERIFY2(processGone(pid.toLongLong()), qPrintable(pid));
 }
 
 void TestParallelRun::jobsAndThreadLimit_data()
@@ -311,16 +308,16 @@ void TestParallelRun::jobsAndThreadLimit()
                  name.toUtf8());
 }
 
-// The names the program gives its own files in the user's folders (the converter's input links
-// and temporary outputs) are hidden, and two converters at work never share one, also for
-// pictures whose names have no extension.
+// The names the program gives its own files in the user's folders (the temporary outputs the
+// converters write) are hidden, lie in the output folder, keep the output's extension, and two
+// converters at work never share one, also for pictures whose names have no extension.
 void TestParallelRun::ownNamesAreHiddenAndUnique()
 {
     Sandbox sandbox;
     RunModels window(sandbox);
     window.run.setParallelJobs(2);
     const QString log = sandbox.path(QStringLiteral("log"));
-    StandInConverter standIn(sandbox, "#!/bin/sh\necho \"$3 $6\" >> '" + QFile::encodeName(log)
+    StandInConverter standIn(sandbox, "#!/bin/sh\n/bin/readlink -f -- \"$6\" >> '" + QFile::encodeName(log)
                                           + "'\nsleep 0.2\nexec /bin/cp \"$3\" \"$6\"\n");
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out"));
@@ -334,20 +331,19 @@ void TestParallelRun::ownNamesAreHiddenAndUnique()
     window.start();
 
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    const QStringList written = logLines(log);
+    QCOMPARE(written.size(), names.size());
     QStringList own;
-    for (const QString &line : logLines(log)) {
-        for (QString name : line.split(QLatin1Char(' '))) {
-            if (name.startsWith(QLatin1String("./"))) // how the converter is told a name is a file
-                name.remove(0, 2);
-            own += name;
-        }
+    for (const QString &path : written) {
+        QCOMPARE(QFileInfo(path).path(), QFileInfo(out).canonicalFilePath());
+        own.append(QFileInfo(path).fileName());
     }
-    QCOMPARE(own.size(), 2 * names.size());
     for (const QString &name : std::as_const(own)) {
         QVERIFY2(name.startsWith(QLatin1String(".vitrello-")), qPrintable(name));
-        QVERIFY2(!name.contains(QLatin1Char('/')), qPrintable(name));
         QCOMPARE(own.count(name), 1);
     }
+    QCOMPARE(own.filter(QRegularExpression(QStringLiteral("^\\.vitrello-[^.]+\\.png$"))).size(), 1);
+    QCOMPARE(own.filter(QRegularExpression(QStringLiteral("^\\.vitrello-[^.]+$"))).size(), 3);
     QCOMPARE(entries(out), QStringList({".hidden", "a.png", "photo", "scan"}));
     for (const QString &name : names)
         QCOMPARE(readBytes(out + QLatin1Char('/') + name), name.toUtf8());

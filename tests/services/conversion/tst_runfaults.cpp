@@ -14,8 +14,6 @@ using namespace ConversionTestKit;
 
 namespace {
 
-const QString kRunLocation = QStringLiteral("in Glassmere2021/08/31.Form1.PushButton8_Click ");
-
 bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
@@ -23,9 +21,8 @@ bool setMode(const QString &path, mode_t mode)
 
 } // namespace
 
-// The places a run writes in may refuse: the private folder for the converter's policy, the
-// temporary output beside a result, the output path itself. Each refusal is told in words
-// that name the place, and leaves nothing behind.
+// The places a run writes in may refuse: the temporary output beside a result, the output path
+// itself. Each refusal is told in words that name the place, and leaves nothing behind.
 class TestRunFaults : public QObject
 {
     Q_OBJECT
@@ -34,13 +31,11 @@ private slots:
     void initTestCase();
     void outputCannotBeWritten_data();
     void outputCannotBeWritten();
-    void privateFolderCannotBeMade_data();
-    void privateFolderCannotBeMade();
 };
 
 void TestRunFaults::initTestCase()
 {
-    if (realConverter().isEmpty())
+    if (imageMagick().isEmpty())
         QSKIP("ImageMagick's converter is not installed (package imagemagick)");
 }
 
@@ -57,7 +52,7 @@ void TestRunFaults::outputCannotBeWritten_data()
 }
 
 // The file whose result cannot be written fails with a reason that names the place; no
-// temporary output or input link stays behind, and the files before and after it convert.
+// temporary output stays behind, and the files before and after it convert.
 void TestRunFaults::outputCannotBeWritten()
 {
     QFETCH(bool, readOnlyFolder);
@@ -115,73 +110,6 @@ void TestRunFaults::outputCannotBeWritten()
         QCOMPARE(transparencyFault(first, out + QLatin1String("/a.png")), QString());
         QCOMPARE(transparencyFault(third, out + QLatin1String("/c.png")), QString());
     }
-    QCOMPARE(entries(window.tempFolder()), QStringList());
-}
-
-void TestRunFaults::privateFolderCannotBeMade_data()
-{
-    QTest::addColumn<QString>("temporaryFolder"); // what TMPDIR names
-    QTest::addColumn<QString>("systemReason");
-
-    QTest::newRow("a file") << QStringLiteral("file") << QStringLiteral("Not a directory");
-    QTest::newRow("a missing folder") << QStringLiteral("missing") << QStringLiteral("No such file or directory");
-    QTest::newRow("a read-only folder") << QStringLiteral("read-only folder") << QStringLiteral("Permission denied");
-}
-
-// Without the private folder the converter would run without its policy: the run reports
-// the failure at its step, converts nothing, and puts the pointer and the bar back. The next
-// run, with a usable temporary folder, works.
-void TestRunFaults::privateFolderCannotBeMade()
-{
-    QFETCH(QString, temporaryFolder);
-    QFETCH(QString, systemReason);
-
-    Sandbox sandbox;
-    RunModels window(sandbox);
-    const QString in = sandbox.makeFolder(QStringLiteral("in"));
-    const QString input = in + QLatin1String("/a.png");
-    QVERIFY(drawImage(input, QStringLiteral("white")));
-    window.addFiles({input});
-    window.saveBesideOriginals();
-    window.chooseColour(QStringLiteral("White"));
-    window.progress().setValue(40);
-    window.progress().setText(QStringLiteral("stale"));
-
-    const QString temp = sandbox.path(QStringLiteral("unusable"));
-    const auto unlock = qScopeGuard([&] { setMode(temp, 0755); });
-    std::optional<UserPermissions> permissions;
-    if (temporaryFolder == QLatin1String("file")) {
-        sandbox.writeFile(QStringLiteral("unusable"), "not a folder");
-    } else if (temporaryFolder == QLatin1String("read-only folder")) {
-        QVERIFY(setMode(sandbox.makeFolder(QStringLiteral("unusable")), 0555));
-        permissions.emplace();
-        if (!permissions->apply())
-            QSKIP("Running as root, and root's override of file permissions cannot be given up.");
-    }
-    {
-        ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temp));
-        window.start();
-    }
-    permissions.reset();
-
-    QCOMPARE(window.dialogs.calls.size(), 1);
-    const ScriptedDialogs::Call report = window.dialogs.calls.first();
-    QCOMPARE(report.title, QStringLiteral("Application Error"));
-    QVERIFY2(report.text.startsWith(QStringLiteral("No private folder can be made in %1: %2\r\n%3at line 112\r\r")
-                                        .arg(temp, systemReason, kRunLocation)),
-             qPrintable(report.text));
-    QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
-    QCOMPARE(entries(sandbox.path()).contains(QLatin1String("unusable")), temporaryFolder != QLatin1String("missing"));
-    QVERIFY(!window.busy.isBusy());
-    QCOMPARE(window.progress().value(), 0.0);
-    QCOMPARE(window.progress().text(), QStringLiteral("Progress Bar"));
-    ConversionRun *run = &window.run;
-    QVERIFY(!run->isRunning());
-    QCOMPARE(run->policyFolder(), QString());
-
-    window.start();
-    QCOMPARE(window.messages().last(), QStringLiteral("Done."));
-    QCOMPARE(transparencyFault(input, in + QLatin1String("/a_tr.png")), QString());
     QCOMPARE(entries(window.tempFolder()), QStringList());
 }
 

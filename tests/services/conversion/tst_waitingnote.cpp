@@ -1,19 +1,9 @@
-#include "services/conversion/processrunner.h"
 #include "services/conversion/runprogress.h"
 #include "services/conversion/waitingnote.h"
 
-#include <QFile>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-// A command that runs until the flag file appears.
-QStringList waitForFlag(const QString &flag)
-{
-    return {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$0\" ]; do sleep 0.005; done"), flag};
-}
 
 struct Seen
 {
@@ -23,7 +13,9 @@ struct Seen
 
 } // namespace
 
-// What the progress tells while one conversion takes long, driven by a real runner's passes.
+// What the progress tells while one conversion takes long, pass after pass. (How the passes of
+// a converter at work reach the note is the run's part: tests/services/conversion/
+// tst_duringrun.cpp.)
 class TestWaitingNote : public QObject
 {
     Q_OBJECT
@@ -66,7 +58,7 @@ void TestWaitingNote::creepFormulas()
     QCOMPARE(WaitingNote::creepValue(50 + 150 * 1000, files, start), double(step == 0 ? start : cap));
 }
 
-// The runner's passes drive the note: nothing before pass 50, then the counter, a creep at
+// Pass after pass of one conversion: nothing before pass 50, then the counter, a creep at
 // passes 50, 200, 350, ... and the base text again at the end.
 void TestWaitingNote::waitingNote_data()
 {
@@ -88,28 +80,17 @@ void TestWaitingNote::waitingNote()
     QFETCH(QString, base);
     QFETCH(QList<double>, creep);
 
-    QTemporaryDir dir;
-    const QString flag = dir.filePath(QStringLiteral("flag"));
     RunProgress progress;
     progress.setValue(start);
     progress.setText(base);
     QMap<int, Seen> seen;
 
-    ProcessRunner runner;
-    runner.setPassInterval(1);
-    connect(&runner, &ProcessRunner::passed, this, [&](int passes) {
+    for (int passes = 1; passes <= 510; ++passes) {
         WaitingNote::showPass(progress, base, start, files, passes);
         seen.insert(passes, {progress.text(), progress.value()});
-        if (passes == 510)
-            QFile(flag).open(QIODevice::WriteOnly);
-    });
-    QSignalSpy finished(&runner, &ProcessRunner::finished);
-    runner.start(QStringLiteral("/bin/sh"), waitForFlag(flag));
-    QVERIFY(finished.wait(60000));
+    }
     WaitingNote::showEnd(progress, base);
 
-    QVERIFY(runner.succeeded());
-    QVERIFY(seen.size() >= 510);
     QCOMPARE(seen.value(49).text, base);
     QCOMPARE(seen.value(49).value, double(start));
     const QString note = base.isEmpty() ? QString() : base + QLatin1String(", ");

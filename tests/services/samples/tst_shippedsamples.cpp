@@ -1,6 +1,7 @@
 #include "core/busystate.h"
 #include "core/userchoices.h"
 #include "services/conversion/conversionrun.h"
+#include "services/conversion/converterprocess.h"
 #include "services/conversion/runprogress.h"
 #include "services/filelist/filelistmodel.h"
 #include "services/samples/samplefiles.h"
@@ -141,17 +142,25 @@ void TestShippedSamples::eachConvertsCleanly()
     QFETCH(uint, rgb);
     QFETCH(double, minimumShare);
 
-    const QString converter = QStandardPaths::findExecutable(QStringLiteral("convert"));
-    QVERIFY2(!converter.isEmpty(), "ImageMagick's convert is not installed");
     const QString input = sourceSamples() + QLatin1Char('/') + name;
     QVERIFY2(QFileInfo::exists(input), qPrintable(input));
     QTemporaryDir out;
     const QString output = out.filePath(name);
 
-    QProcess convert;
-    convert.start(converter, {input, QStringLiteral("-transparent"), colour, output});
-    QVERIFY(convert.waitForFinished(60000));
-    QCOMPARE(convert.exitCode(), 0);
+    // Through the converter a run uses, as a run hands it a file.
+    QFile in(input);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    QFile result(output);
+    QVERIFY(result.open(QIODevice::WriteOnly));
+    ConverterProcess converter(ConversionRun::converterProgram(), QProcessEnvironment::systemEnvironment());
+    ConverterProcess::Reply reply;
+    connect(&converter, &ConverterProcess::replied, this, [&](const ConverterProcess::Reply &r) { reply = r; });
+    QSignalSpy replied(&converter, &ConverterProcess::replied);
+    QVERIFY(converter.convert(in.handle(), result.handle(), {colour, 0, QFileInfo(name).suffix().toLower()}));
+    QVERIFY(replied.wait(60000));
+    result.close();
+    QVERIFY2(reply.done, qPrintable(reply.reason + QLatin1Char(' ') + reply.message));
+    QCOMPARE(reply.frames, 1);
 
     const double share = checkKeyedOut(input, output, rgb);
     QVERIFY2(share >= minimumShare, qPrintable(QString::number(share)));
