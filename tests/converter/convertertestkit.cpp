@@ -1,0 +1,93 @@
+#include "convertertestkit.h"
+
+#include "converter/magicksession.h"
+#include "converter/reply.h"
+#include "converter/request.h"
+#include "converter/requesthandler.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace ConverterTestKit {
+
+QString commandLineConverter()
+{
+    static const QString program = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    return program;
+}
+
+bool runConverter(const QStringList &arguments, QByteArray *output)
+{
+    QProcess process;
+    process.start(commandLineConverter(), arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("convert %s failed: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                 process.readAllStandardError().constData());
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+QByteArray pixels(const QString &file)
+{
+    QByteArray dump;
+    runConverter({file, QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("rgba:-")}, &dump);
+    return dump;
+}
+
+QByteArray frames(const QString &file)
+{
+    QByteArray text;
+    runConverter({file, QStringLiteral("-format"), QStringLiteral("%m %wx%h %A\\n"), QStringLiteral("info:")}, &text);
+    return text;
+}
+
+const MagickSession &session()
+{
+    static const MagickSession instance;
+    return instance;
+}
+
+QByteArray request(const QByteArray &colour, double fuzz, const QByteArray &extension)
+{
+    return "convert\ncolour=" + colour + "\nfuzz=" + QByteArray::number(fuzz) + "\nextension=" + extension + '\n';
+}
+
+QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
+                                     const QByteArray &colour, double fuzz, const QByteArray &extension)
+{
+    const QByteArray text = request(colour, fuzz, extension);
+    std::string problem;
+    const std::optional<Request> parsed = Request::parse(std::string_view(text.constData(), std::size_t(text.size())), problem);
+    if (!parsed) {
+        qWarning("the test's request is bad: %s", problem.c_str());
+        return {};
+    }
+    const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string reply = handler.handle(*parsed, in, out).text();
+    ::close(in);
+    ::close(out);
+    return replyEntries(QByteArray::fromStdString(reply));
+}
+
+QMap<QByteArray, QByteArray> replyEntries(const QByteArray &text)
+{
+    QMap<QByteArray, QByteArray> entries;
+    const QList<QByteArray> lines = text.split('\n');
+    entries.insert(QByteArray(), lines.value(0));
+    for (const QByteArray &line : lines.mid(1)) {
+        const int equals = line.indexOf('=');
+        if (equals > 0)
+            entries.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return entries;
+}
+
+} // namespace ConverterTestKit

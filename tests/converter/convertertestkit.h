@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class MagickSession;
+class RequestHandler;
+
+// What the converter's tests share: ImageMagick's command-line program as the judge of the
+// conversions, pictures drawn with it, and requests handed to a converter in this process.
+namespace ConverterTestKit {
+
+// The command-line converter, looked up once, before any test could change the PATH.
+QString commandLineConverter();
+// Runs the command-line converter; false (with a warning) when it fails. Its standard output
+// goes to output when given.
+bool runConverter(const QStringList &arguments, QByteArray *output = nullptr);
+// Every pixel of every frame, 16 bits per channel, red, green, blue and alpha.
+QByteArray pixels(const QString &file);
+// Format, size and whether it has alpha, of every frame, a line each ("PNG 48x32 True").
+QByteArray frames(const QString &file);
+
+// This process's ImageMagick, set up as the converter program sets it up.
+const MagickSession &session();
+
+// A request's text, as the program sends it.
+QByteArray request(const QByteArray &colour, double fuzz, const QByteArray &extension);
+// Hands the file input over to the handler, with output (made or emptied) as the output file,
+// and returns the reply's entries: the first line under the empty key, then key=value lines.
+QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
+                                     const QByteArray &colour = "white", double fuzz = 0,
+                                     const QByteArray &extension = QByteArray());
+QMap<QByteArray, QByteArray> replyEntries(const QByteArray &text);
+
+} // namespace ConverterTestKit

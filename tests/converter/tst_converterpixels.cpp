@@ -1,0 +1,158 @@
+#include "convertertestkit.h"
+
+#include "converter/converter.h"
+#include "converter/magicksession.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ConverterTestKit;
+
+// The converter must give exactly what "convert IN [-fuzz N%] -transparent COLOUR OUT" gives:
+// the same format, every frame, and every pixel of it. The command-line converter draws each
+// input and makes the reference; both results are compared pixel by pixel.
+class ConverterPixelsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void sameAsCommandLine_data();
+    void sameAsCommandLine();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+// A scene with the colour to make transparent (white), colours that must stay, a patch next
+// to white (#fefefe) that only a tolerance takes, and a grey whose every channel is exactly a
+// quarter of one more than the largest quantum away from white in 16-bit pictures
+// (rgb(75%,75%,75%)): a tolerance of 25% takes it only when computed as the command line does.
+QStringList scene()
+{
+    return {"-size", "48x32", "xc:white", "-fill", "red", "-draw", "rectangle 4,4 19,27",
+            "-fill", "#00ff00", "-draw", "circle 34,16 40,16", "-fill", "#fefefe", "-draw", "rectangle 22,2 26,6",
+            "-fill", "rgb(75%,75%,75%)", "-draw", "rectangle 22,20 26,26"};
+}
+
+// The same scene with colours moved, for the other frames of animations and pages.
+QStringList otherScene(const char *background)
+{
+    return {"(", "-size", "48x32", QString::fromLatin1("xc:") + QLatin1String(background), "-fill", "white",
+            "-draw", "rectangle 10,10 30,20", "-fill", "blue", "-draw", "point 2,2", ")"};
+}
+
+QStringList framesOf(const QStringList &first, const QStringList &second, const QStringList &third = {})
+{
+    return QStringList{"("} + first + QStringList{")"} + second + third;
+}
+
+} // namespace
+
+void ConverterPixelsTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(!commandLineConverter().isEmpty(), "ImageMagick's convert is needed");
+    QVERIFY(session().ready());
+}
+
+void ConverterPixelsTest::sameAsCommandLine_data()
+{
+    QTest::addColumn<QStringList>("drawing"); // convert's arguments, without the file
+    QTest::addColumn<QString>("input");       // the file, with a format prefix when needed
+    QTest::addColumn<QByteArray>("colour");
+    QTest::addColumn<double>("fuzz");
+    QTest::addColumn<QByteArray>("extension");
+    QTest::addColumn<int>("frames");
+
+    const QStringList alpha = scene() + QStringList{"-alpha", "set", "-fill", "rgba(0,0,255,0.5)", "-draw", "rectangle 30,22 44,30"};
+    const QStringList animation = QStringList{"-delay", "10"}
+                                  + framesOf(scene(), otherScene("red"), otherScene("yellow"));
+
+    QTest::newRow("PNG, 8 bits") << scene() << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("PNG, 16 bits") << scene() << "PNG48:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("PNG, grey") << scene() + QStringList{"-colorspace", "Gray"} << "in.png" << QByteArray("white")
+                               << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("PNG, palette") << scene() << "PNG8:in.png" << QByteArray("red") << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("PNG, with alpha") << alpha << "PNG32:in.png" << QByteArray("blue") << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("GIF") << scene() << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << 1;
+    QTest::newRow("GIF, animated") << animation << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << 3;
+    QTest::newRow("GIF, with transparency")
+        << QStringList{"-size", "48x32", "xc:none", "-fill", "white", "-draw", "rectangle 2,2 20,20", "-fill", "red",
+                       "-draw", "rectangle 24,2 40,20"}
+        << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << 1;
+    QTest::newRow("JPEG") << scene() << "in.jpg" << QByteArray("white") << 0.0 << QByteArray("jpg") << 1;
+    QTest::newRow("BMP") << scene() << "in.bmp" << QByteArray("white") << 0.0 << QByteArray("bmp") << 1;
+    QTest::newRow("TIFF, little-endian") << scene() + QStringList{"-endian", "LSB"} << "in.tif" << QByteArray("white")
+                                         << 0.0 << QByteArray("tif") << 1;
+    QTest::newRow("TIFF, big-endian, two pages")
+        << QStringList{"-endian", "MSB"} + framesOf(scene(), otherScene("green")) << "in.tiff" << QByteArray("white")
+        << 0.0 << QByteArray("tiff") << 2;
+    QTest::newRow("BigTIFF") << scene() << "TIFF64:in.tif" << QByteArray("white") << 0.0 << QByteArray("tif") << 1;
+    QTest::newRow("WebP") << scene() << "in.webp" << QByteArray("white") << 0.0 << QByteArray("webp") << 1;
+    QTest::newRow("ICO, two sizes") << scene() + QStringList{"-define", "icon:auto-resize=32,16"} << "in.ico"
+                                    << QByteArray("white") << 0.0 << QByteArray("ico") << 2;
+    QTest::newRow("GIF written as PNG") << scene() << "in.gif" << QByteArray("white") << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("PNG written as png8") << scene() << "PNG24:in.png" << QByteArray("red") << 0.0 << QByteArray("png8") << 1;
+    QTest::newRow("an extension ImageMagick does not know") << scene() << "PNG24:in.png" << QByteArray("white") << 0.0
+                                                            << QByteArray("bak") << 1;
+    QTest::newRow("no extension") << animation << "in.gif" << QByteArray("white") << 0.0 << QByteArray() << 3;
+    QTest::newRow("a colour as #rrggbb") << scene() << "PNG24:in.png" << QByteArray("#ff0000") << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("fuzz 5") << scene() << "PNG24:in.png" << QByteArray("white") << 5.0 << QByteArray("png") << 1;
+    QTest::newRow("fuzz 20, GIF") << animation << "in.gif" << QByteArray("white") << 20.0 << QByteArray("gif") << 3;
+    QTest::newRow("fuzz 25, 16 bits") << scene() << "PNG48:in.png" << QByteArray("white") << 25.0 << QByteArray("png") << 1;
+}
+
+void ConverterPixelsTest::sameAsCommandLine()
+{
+    QFETCH(QStringList, drawing);
+    QFETCH(QString, input);
+    QFETCH(QByteArray, colour);
+    QFETCH(double, fuzz);
+    QFETCH(QByteArray, extension);
+    QFETCH(int, frames);
+
+    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const QString folder = row.path() + QLatin1Char('/');
+    const QString name = input.section(QLatin1Char(':'), -1);
+    const QString prefix = input.left(input.size() - name.size());
+    QVERIFY(runConverter(drawing + QStringList{prefix + folder + name}));
+    const QString in = folder + name;
+    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + QString::fromLatin1(extension);
+    const QString ours = folder + QLatin1String("ours") + suffix;
+    const QString theirs = folder + QLatin1String("theirs") + suffix;
+
+    Converter converter(session());
+    const QMap<QByteArray, QByteArray> reply = convert(converter, in, ours, colour, fuzz, extension);
+    QCOMPARE(reply.value(QByteArray()), QByteArray("done"));
+    QCOMPARE(reply.value("frames").toInt(), frames);
+
+    QStringList reference{in};
+    if (fuzz > 0)
+        reference << QStringLiteral("-fuzz") << QString::number(fuzz) + QLatin1Char('%');
+    reference << QStringLiteral("-transparent") << QString::fromLatin1(colour) << theirs;
+    QVERIFY(runConverter(reference));
+
+    const QByteArray expectedFrames = ConverterTestKit::frames(theirs);
+    QCOMPARE(expectedFrames.count('\n'), frames);
+    QCOMPARE(ConverterTestKit::frames(ours), expectedFrames);
+    const QByteArray expectedPixels = pixels(theirs);
+    QVERIFY(!expectedPixels.isEmpty());
+    const QByteArray ourPixels = pixels(ours);
+    QCOMPARE(ourPixels.size(), expectedPixels.size());
+    if (ourPixels != expectedPixels) {
+        for (int i = 0; i < ourPixels.size(); i += 8) {
+            if (ourPixels.mid(i, 8) != expectedPixels.mid(i, 8))
+                QFAIL(qPrintable(QStringLiteral("pixel %1 differs: %2 instead of %3")
+                                     .arg(i / 8)
+                                     .arg(QString::fromLatin1(ourPixels.mid(i, 8).toHex()),
+                                          QString::fromLatin1(expectedPixels.mid(i, 8).toHex()))));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(ConverterPixelsTest)
+#include "tst_converterpixels.moc"
