@@ -22,8 +22,11 @@ bool valid(int index)
 
 } // namespace
 
-QString ColourTable::label(int index)
+QString ColourTable::label(int index, const QString &customHex)
 {
+    if (index == CustomIndex)
+        return customHex.isEmpty() ? QStringLiteral("Custom…")
+                                   : QStringLiteral("Custom (%1)").arg(customHex.toUpper());
     return valid(index) ? QString::fromLatin1(kColours[index].label) : QString();
 }
 

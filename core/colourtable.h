@@ -7,11 +7,16 @@
 // settings store keeps. The converter's name never depends on the label.
 namespace ColourTable {
 
+// The named colours, at indexes 0 to Count - 1.
 inline constexpr int Count = 17;
+// The entry after the named colours: a colour the user picks freely, kept as "#rrggbb".
+inline constexpr int CustomIndex = Count;
 
-// The label shown for an index (0 to Count - 1).
-QString label(int index);
-// The converter's name for an index; empty for -1 (no colour chosen).
+// The label shown for an index (0 to CustomIndex). The custom entry reads "Custom…" until a
+// custom colour exists, then "Custom (#3A7BD5)" with customHex in upper case.
+QString label(int index, const QString &customHex = QString());
+// The converter's name for a named colour; empty for -1 (no colour chosen) and for the
+// custom entry, whose converter name is its hex (UserChoices::converterColour()).
 QString converterName(int index);
 
 } // namespace ColourTable

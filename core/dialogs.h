@@ -25,6 +25,9 @@ public:
     virtual QStringList getOpenFileNames(const QString &title, const QString &filter) = 0;
     // A folder chooser that offers folders only; the chosen path, empty on Cancel.
     virtual QString getExistingDirectory(const QString &title, const QString &initialFolder) = 0;
+    // A colour chooser opened at initialHex ("#rrggbb", or empty for the chooser's own
+    // start); the chosen colour as "#rrggbb", empty on Cancel.
+    virtual QString chooseColour(const QString &title, const QString &initialHex) = 0;
     // Hands an address (web page or folder) to the desktop's usual handler.
     virtual bool openUrl(const QUrl &url) = 0;
 };

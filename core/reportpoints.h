@@ -26,6 +26,7 @@ inline constexpr ReportPoint RecordSamplesAgain{Location::Startup, 130};
 inline constexpr ReportPoint RestoreSaveIntoFolder{Location::Startup, 138};
 inline constexpr ReportPoint RestoreSaveBeside{Location::Startup, 140};
 inline constexpr ReportPoint RestoreColour{Location::Startup, 182};
+inline constexpr ReportPoint RestoreTolerance{Location::Startup, 184};
 
 // "Add All File(s) In Folder", and folders dropped on the list.
 inline constexpr ReportPoint ListFolderFiles{Location::AddFolder, 128};

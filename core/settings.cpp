@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -125,11 +126,36 @@ int toColourIndex(const QString &text)
     if (!isNumber)
         throw StepError(QCoreApplication::translate("Settings", "The stored colour \"%1\" is not a number.")
                             .arg(text));
-    if (index < -1 || index >= ColourTable::Count)
+    if (index < -1 || index > ColourTable::CustomIndex)
         throw StepError(QCoreApplication::translate("Settings", "The stored colour %1 is outside -1 to %2.")
                             .arg(index)
-                            .arg(ColourTable::Count - 1));
+                            .arg(ColourTable::CustomIndex));
     return index;
+}
+
+int toTolerance(const QString &text)
+{
+    bool isNumber = false;
+    const int percent = text.trimmed().toInt(&isNumber, 10);
+    if (!isNumber)
+        throw StepError(QCoreApplication::translate("Settings", "The stored tolerance \"%1\" is not a number.")
+                            .arg(text));
+    if (percent < 0 || percent > 100)
+        throw StepError(QCoreApplication::translate("Settings", "The stored tolerance %1 is outside 0 to 100.")
+                            .arg(percent));
+    return percent;
+}
+
+QString toCustomColour(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    if (!hex.match(text).hasMatch())
+        throw StepError(QCoreApplication::translate("Settings",
+                                                    "The stored custom colour \"%1\" is not of the form #rrggbb.")
+                            .arg(text));
+    return text.toLower();
 }
 
 void setWriteFailureHandler(WriteFailureHandler handler)

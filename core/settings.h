@@ -21,6 +21,8 @@ inline constexpr char Extension[] = "Extension";
 inline constexpr char LastFolder[] = "LastFolder";
 inline constexpr char LastFolderDot[] = "LastFolderDot";
 inline constexpr char Snapshot[] = "Snapshot";
+inline constexpr char Tolerance[] = "Tolerance";
+inline constexpr char CustomColor[] = "Custom Color";
 } // namespace Key
 
 namespace Default {
@@ -31,6 +33,8 @@ inline constexpr char Extension[] = "png";
 inline constexpr char LastFolder[] = "";
 inline constexpr char SnapshotAtStartup[] = ""; // empty: the samples are still to be recorded
 inline constexpr char SnapshotOnLoad[] = "False";
+inline constexpr int Tolerance = 0;             // exact matching
+inline constexpr char CustomColor[] = "";       // no custom colour chosen yet
 // The desktop folder, else the pictures folder, else the home folder (the first of them
 // that exists), followed by "/".
 QString outputFolder();
@@ -47,8 +51,12 @@ QString fileName();
 // Truth values are stored as "True" and "False"; reading also takes numbers (0 is false).
 QString fromTruth(bool value);
 bool toTruth(const QString &text);           // throws StepError for any other text
-// The colour index, decimal, -1 to 16.
+// The colour index, decimal, -1 to 17 (17 is the custom colour).
 int toColourIndex(const QString &text);      // throws StepError outside that range
+// The tolerance in percent, decimal, 0 to 100.
+int toTolerance(const QString &text);        // throws StepError outside that range
+// The custom colour, "#rrggbb" in either case; returned in lower case, empty for empty.
+QString toCustomColour(const QString &text); // throws StepError for any other text
 
 // Called once per run of the program when a write does not reach the file, with the file
 // name and the reason. Without a handler a failed write is silent.

@@ -2,6 +2,7 @@
 
 #include "core/colourtable.h"
 #include "core/settings.h"
+#include "core/steperror.h"
 
 UserChoices::UserChoices(QObject *parent)
     : QObject(parent)
@@ -33,10 +34,38 @@ void UserChoices::restoreSaveBeside()
 
 void UserChoices::restoreColour()
 {
-    m_colourIndex = Settings::toColourIndex(
+    const int index = Settings::toColourIndex(
         Settings::ReadSetting(QLatin1String(Settings::Key::Combo1), QString::number(Settings::Default::Combo1)));
+    const QString storedCustom =
+        Settings::ReadSetting(QLatin1String(Settings::Key::CustomColor), QLatin1String(Settings::Default::CustomColor));
+    QString custom;
+    QString customFault;
+    try {
+        custom = Settings::toCustomColour(storedCustom);
+    } catch (const StepError &error) {
+        customFault = error.description();
+    }
+    if (index == ColourTable::CustomIndex && custom.isEmpty()) {
+        // The custom entry without a colour to stand for: like an index out of range.
+        if (customFault.isEmpty())
+            customFault = tr("The stored colour %1 has no stored custom colour.").arg(index);
+        throw StepError(customFault);
+    }
+    m_customColour = custom;
+    m_colourIndex = index;
     storeColour();
     emit colourChanged(m_colourIndex);
+    // The named colour stands; the malformed custom colour is still worth a report.
+    if (!customFault.isEmpty())
+        throw StepError(customFault);
+}
+
+void UserChoices::restoreTolerance()
+{
+    const int percent = Settings::toTolerance(
+        Settings::ReadSetting(QLatin1String(Settings::Key::Tolerance), QString::number(Settings::Default::Tolerance)));
+    m_tolerance = percent;
+    emit toleranceChanged(m_tolerance);
 }
 
 void UserChoices::setOutputFolder(const QString &folder)
@@ -75,7 +104,27 @@ void UserChoices::setColourIndex(int index)
 
 QString UserChoices::converterColour() const
 {
+    if (m_colourIndex == ColourTable::CustomIndex)
+        return m_customColour;
     return ColourTable::converterName(m_colourIndex);
+}
+
+void UserChoices::setCustomColour(const QString &hex)
+{
+    m_customColour = hex.toLower();
+    storeCustomColour();
+    m_colourIndex = ColourTable::CustomIndex;
+    storeColour();
+    emit colourChanged(m_colourIndex);
+}
+
+void UserChoices::setTolerance(int percent)
+{
+    if (percent == m_tolerance)
+        return;
+    m_tolerance = percent;
+    storeTolerance();
+    emit toleranceChanged(m_tolerance);
 }
 
 void UserChoices::storeOutputFolder()
@@ -92,4 +141,14 @@ void UserChoices::storeSaveOptions()
 void UserChoices::storeColour()
 {
     Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), QString::number(m_colourIndex));
+}
+
+void UserChoices::storeCustomColour()
+{
+    Settings::WriteSetting(QLatin1String(Settings::Key::CustomColor), m_customColour);
+}
+
+void UserChoices::storeTolerance()
+{
+    Settings::WriteSetting(QLatin1String(Settings::Key::Tolerance), QString::number(m_tolerance));
 }

@@ -23,7 +23,11 @@ public:
     // Choosing to save beside the originals clears saving into the folder: exactly one
     // option is chosen (a hand-edited store may still leave none).
     void restoreSaveBeside();
+    // Restores the colour index and the custom colour. A stored 17 without a valid custom
+    // colour leaves no colour selected; a malformed custom colour is reported after a named
+    // colour was restored, and is ignored.
     void restoreColour();
+    void restoreTolerance();
 
     QString outputFolder() const { return m_outputFolder; }
     void setOutputFolder(const QString &folder);
@@ -38,21 +42,38 @@ public:
     // The index of the colour in the colour table; -1 when none is chosen.
     int colourIndex() const { return m_colourIndex; }
     void setColourIndex(int index);
-    // The colour's name as the converter knows it; empty when none is chosen.
+    // The colour's name as the converter knows it: a name, the custom colour's "#rrggbb", or
+    // empty when none is chosen.
     QString converterColour() const;
+
+    // The colour picked freely, "#rrggbb"; empty when none was picked yet.
+    QString customColour() const { return m_customColour; }
+    // Stores the colour and selects the custom entry. It announces colourChanged even when the
+    // custom entry was already selected, so every view follows the new colour.
+    void setCustomColour(const QString &hex);
+
+    // How far a pixel's colour may lie from the chosen colour and still become transparent,
+    // in percent of the colour range (0 to 100; 0 is an exact match).
+    int tolerance() const { return m_tolerance; }
+    void setTolerance(int percent);
 
 signals:
     void outputFolderChanged(const QString &folder);
     void saveOptionChanged();
     void colourChanged(int index);
+    void toleranceChanged(int percent);
 
 private:
     void storeOutputFolder();
     void storeSaveOptions();
     void storeColour();
+    void storeCustomColour();
+    void storeTolerance();
 
     QString m_outputFolder;
     bool m_saveIntoFolder = true; // the window's first state, before anything is restored
     bool m_saveBeside = false;
     int m_colourIndex = -1;
+    QString m_customColour;
+    int m_tolerance = 0; // an exact match until the tolerance is restored
 };

@@ -1,5 +1,6 @@
 #include "ui/qtdialogs.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -48,6 +49,14 @@ QString QtDialogs::getExistingDirectory(const QString &title, const QString &ini
 {
     return QFileDialog::getExistingDirectory(m_window, title, initialFolder,
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+}
+
+QString QtDialogs::chooseColour(const QString &title, const QString &initialHex)
+{
+    const QColor initial = initialHex.isEmpty() ? QColor(Qt::white) : QColor::fromString(initialHex);
+    const QColor chosen = QColorDialog::getColor(initial, m_window, title);
+    // The chooser's colour name is "#rrggbb", lower case, the form the settings keep.
+    return chosen.isValid() ? chosen.name(QColor::HexRgb) : QString();
 }
 
 bool QtDialogs::openUrl(const QUrl &url)

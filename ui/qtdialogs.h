@@ -16,6 +16,7 @@ public:
     QString getText(const QString &title, const QString &prompt, const QString &initialText) override;
     QStringList getOpenFileNames(const QString &title, const QString &filter) override;
     QString getExistingDirectory(const QString &title, const QString &initialFolder) override;
+    QString chooseColour(const QString &title, const QString &initialHex) override;
     bool openUrl(const QUrl &url) override;
 
     // Message texts may hold lone carriage returns as line breaks; Qt's labels only break at

@@ -92,7 +92,8 @@ void TestSettings::colourIndex_data()
     QTest::newRow("first") << "0" << 0;
     QTest::newRow("last") << "16" << 16;
     QTest::newRow("none") << "-1" << -1;
-    QTest::newRow("above") << "17" << -99;
+    QTest::newRow("custom") << "17" << 17;
+    QTest::newRow("above") << "18" << -99;
     QTest::newRow("below") << "-2" << -99;
     QTest::newRow("word") << "White" << -99;
     QTest::newRow("empty") << "" << -99;

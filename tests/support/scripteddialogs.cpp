@@ -31,6 +31,12 @@ QString ScriptedDialogs::getExistingDirectory(const QString &title, const QStrin
     return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
 }
 
+QString ScriptedDialogs::chooseColour(const QString &title, const QString &initialHex)
+{
+    calls.append({QStringLiteral("colour"), title, QString(), Icon::None, initialHex});
+    return colourAnswers.isEmpty() ? QString() : colourAnswers.takeFirst();
+}
+
 bool ScriptedDialogs::openUrl(const QUrl &url)
 {
     calls.append({QStringLiteral("url"), QString(), url.toString(), Icon::None, QString()});

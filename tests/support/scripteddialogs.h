@@ -14,11 +14,11 @@ class ScriptedDialogs : public Dialogs
 public:
     struct Call
     {
-        QString kind; // "message", "question", "text", "files", "folder", "url"
+        QString kind; // "message", "question", "text", "files", "folder", "colour", "url"
         QString title;
         QString text;
         Icon icon = Icon::None;
-        QString initial; // pre-filled text or initial folder
+        QString initial; // pre-filled text, initial folder or initial colour
     };
 
     void showMessage(const QString &title, const QString &text, Icon icon) override;
@@ -26,6 +26,7 @@ public:
     QString getText(const QString &title, const QString &prompt, const QString &initialText) override;
     QStringList getOpenFileNames(const QString &title, const QString &filter) override;
     QString getExistingDirectory(const QString &title, const QString &initialFolder) override;
+    QString chooseColour(const QString &title, const QString &initialHex) override;
     bool openUrl(const QUrl &url) override;
 
     // The calls of one kind.
@@ -38,6 +39,7 @@ public:
     QStringList textAnswers;
     QList<QStringList> fileAnswers;
     QStringList folderAnswers;
+    QStringList colourAnswers;
     QList<QUrl> openedUrls;
     // Runs while a message box is "open", before it returns (to look at the window meanwhile).
     std::function<void(const Call &)> onMessage;
