@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QSpinBox>
 #include <QUrl>
 
 namespace {
@@ -115,12 +116,26 @@ ProgressBar *Form1::progressBar() const
 void Form1::bindChoices()
 {
     QComboBox *colourBox = m_ui->Combo1;
-    for (int index = 0; index < ColourTable::Count; ++index)
-        colourBox->addItem(ColourTable::label(index));
+    for (int index = 0; index <= ColourTable::CustomIndex; ++index)
+        colourBox->addItem(ColourTable::label(index, m_choices->customColour()));
     // Filling the box selects nothing; the restore selects the stored colour.
     colourBox->setCurrentIndex(m_choices->colourIndex());
-    connect(colourBox, qOverload<int>(&QComboBox::currentIndexChanged), m_choices, &UserChoices::setColourIndex);
-    connect(m_choices, &UserChoices::colourChanged, colourBox, &QComboBox::setCurrentIndex);
+    // The custom entry stands for a colour only once the chooser has given one: reaching it
+    // changes nothing until the user has picked (activated) it.
+    connect(colourBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index != ColourTable::CustomIndex)
+            m_choices->setColourIndex(index);
+    });
+    connect(colourBox, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (index == ColourTable::CustomIndex)
+            chooseCustomColour();
+    });
+    connect(m_choices, &UserChoices::colourChanged, this, &Form1::showColour);
+
+    QSpinBox *toleranceBox = m_ui->Spin1;
+    toleranceBox->setValue(m_choices->tolerance());
+    connect(toleranceBox, qOverload<int>(&QSpinBox::valueChanged), m_choices, &UserChoices::setTolerance);
+    connect(m_choices, &UserChoices::toleranceChanged, toleranceBox, &QSpinBox::setValue);
 
     connect(m_ui->Option1, &QRadioButton::clicked, m_choices, &UserChoices::chooseSaveIntoFolder);
     connect(m_ui->Option2, &QRadioButton::clicked, m_choices, &UserChoices::chooseSaveBeside);
@@ -133,6 +148,24 @@ void Form1::bindChoices()
         if (folderBox->text() != folder)
             folderBox->setText(folder);
     });
+}
+
+void Form1::showColour(int index)
+{
+    m_ui->Combo1->setItemText(ColourTable::CustomIndex,
+                              ColourTable::label(ColourTable::CustomIndex, m_choices->customColour()));
+    m_ui->Combo1->setCurrentIndex(index);
+}
+
+// The custom entry opens the colour chooser, at the custom colour when there is one. A chosen
+// colour becomes the choice; cancelling puts the box back on the colour chosen before.
+void Form1::chooseCustomColour()
+{
+    const QString hex = m_dialogs.chooseColour(tr("Custom Color"), m_choices->customColour());
+    if (hex.isEmpty())
+        m_ui->Combo1->setCurrentIndex(m_choices->colourIndex());
+    else
+        m_choices->setCustomColour(hex);
 }
 
 void Form1::showSaveOptions()
@@ -193,6 +226,7 @@ void Form1::Form_Load()
     guard.run(Step::RestoreSaveIntoFolder, [this] { m_choices->restoreSaveIntoFolder(); });
     guard.run(Step::RestoreSaveBeside, [this] { m_choices->restoreSaveBeside(); });
     guard.run(Step::RestoreColour, [this] { m_choices->restoreColour(); });
+    guard.run(Step::RestoreTolerance, [this] { m_choices->restoreTolerance(); });
 }
 
 void Form1::showCentred()

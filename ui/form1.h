@@ -75,6 +75,8 @@ protected:
 
 private:
     void bindChoices();
+    void showColour(int index);
+    void chooseCustomColour();
     void showSaveOptions();
     void watchPointerMoves();
     void applySkin(const QString &skinFile);

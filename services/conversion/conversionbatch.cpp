@@ -258,6 +258,7 @@ void ConversionBatch::launch(Job job)
 
     ConverterProcess::Request request;
     request.colour = job.entry.colour;
+    request.fuzz = job.entry.fuzz;
     request.extension = extension.toLower();
     ConverterProcess *converter = idleConverter();
     bool sent = converter->convert(input, output, request);

@@ -35,6 +35,7 @@ public:
         QString output;  // where the result goes; empty when there is no safe output
         QString refusal; // why there is no safe output
         QString colour;  // the colour to make transparent, as the converter names it
+        int fuzz = 0;    // the tolerance, in percent of the colour range
     };
     struct Converted
     {

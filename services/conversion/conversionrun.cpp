@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -189,6 +190,7 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
                             : tr("the result would replace another listed file");
     }
     entry.colour = m_choices.converterColour();
+    entry.fuzz = m_choices.tolerance();
     m_baseText = m_progress.text();
     m_startValue = m_progress.wholeValue();
     m_fileCount = m_files.count();
@@ -228,6 +230,14 @@ void ConversionRun::resetWindow()
 QString ConversionRun::doneText() const
 {
     QString text = QStringLiteral("Done.");
+    const auto savedAsPng = std::count_if(m_converted.cbegin(), m_converted.cend(), [](const ConversionBatch::Converted &file) {
+        return HoldsNoTransparency(file.input) && !HoldsNoTransparency(file.output);
+    });
+    if (savedAsPng == 1)
+        text += QLatin1String("\n\n") + tr("1 result was saved as PNG because its format cannot hold transparency.");
+    else if (savedAsPng > 1)
+        text += QLatin1String("\n\n")
+                + tr("%1 results were saved as PNG because their format cannot hold transparency.").arg(savedAsPng);
     if (m_failed.isEmpty())
         return text;
     text += QLatin1String("\n\n") + tr("%1 of %2 files failed:").arg(m_failed.size()).arg(m_total);

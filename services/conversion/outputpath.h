@@ -28,7 +28,16 @@ using TakenTest = std::function<bool(const QString &)>;
 //   gives "logo_tr.png".
 // - The extension is taken from the file name alone; a name without one ("photo", ".hidden")
 //   keeps none and gets "_tr" at its end.
+// - After those rules, a name whose format cannot hold transparency (HoldsNoTransparency)
+//   gets the extension "png": into a folder "photo.jpg" gives "photo.png", beside the original
+//   "photo_tr.png". When that new name is the input or protected, "_tr" goes before its
+//   extension, unless it is there already.
 // Returns empty text when even the "_tr" name would be the input itself or a protected file
 // (a link from the "_tr" name to the input, for instance): such an input gets no output.
 QString OutputPathFor(const QString &input, const Destination &destination,
                       const SameFileTest &sameFile = IsSameFile, const TakenTest &isTaken = TakenTest());
+
+// True when the format that a path's extension names cannot hold transparency: the JPEG
+// family (jpg, jpeg, jpe, jfif, in any case). Its encoder would drop the transparent pixels
+// without a word, so such results are written as PNG.
+bool HoldsNoTransparency(const QString &path);
