@@ -1,6 +1,5 @@
 #include "services/conversion/conversionbatch.h"
 
-#include "converter/protocol.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/jobfolder.h"
 #include "core/paths.h"
@@ -58,27 +57,6 @@ QString plainExtension(const QString &path)
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-// The converter's reason for a file it did not convert, for the user.
-QString replyProblem(const ConverterProcess::Reply &reply)
-{
-    namespace P = ConverterProtocol;
-    if (reply.reason == QLatin1String(P::NotAPicture))
-        return ConversionBatch::tr("not a picture in a format Vitrello converts (PNG, GIF, JPEG, BMP, TIFF, WebP, ICO)");
-    if (reply.reason == QLatin1String(P::CannotWriteFormat))
-        return ConversionBatch::tr("Vitrello does not write %1 files").arg(reply.format);
-    if (reply.reason == QLatin1String(P::TooManyFrames))
-        return ConversionBatch::tr("the picture has %1 frames, but a %2 file holds only one").arg(reply.frames).arg(reply.format);
-    if (reply.reason == QLatin1String(P::OverLimit))
-        return ConversionBatch::tr("the picture is too large to convert: %1").arg(reply.message);
-    if (reply.reason == QLatin1String(P::ReadError))
-        return ConversionBatch::tr("cannot read the file: %1").arg(reply.message);
-    if (reply.reason == QLatin1String(P::WriteError))
-        return ConversionBatch::tr("cannot write the result: %1").arg(reply.message);
-    if (reply.reason == QLatin1String(P::BadRequest))
-        return ConversionBatch::tr("the converter did not understand the request: %1").arg(reply.message);
-    return reply.message.isEmpty() ? ConversionBatch::tr("the converter gave no reason") : reply.message;
 }
 
 } // namespace
@@ -302,7 +280,7 @@ ConverterProcess *ConversionBatch::idleConverter()
             emit progress(passes);
     });
     connect(converter, &ConverterProcess::replied, this, [this, converter](const ConverterProcess::Reply &reply) {
-        onReplied(converter, reply.done, reply.done ? QString() : replyProblem(reply));
+        onReplied(converter, reply.done, reply.done ? QString() : reply.problem());
     });
     connect(converter, &ConverterProcess::stopped, this,
             [this, converter](const QString &reason) { onReplied(converter, false, reason); });

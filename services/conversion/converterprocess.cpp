@@ -22,6 +22,26 @@ QByteArray line(const char *key, const QString &value)
 
 } // namespace
 
+QString ConverterProcess::Reply::problem() const
+{
+    namespace P = ConverterProtocol;
+    if (reason == QLatin1String(P::NotAPicture))
+        return tr("not a picture in a format Vitrello converts (PNG, GIF, JPEG, BMP, TIFF, WebP, ICO)");
+    if (reason == QLatin1String(P::CannotWriteFormat))
+        return tr("Vitrello does not write %1 files").arg(format);
+    if (reason == QLatin1String(P::TooManyFrames))
+        return tr("the picture has %1 frames, but a %2 file holds only one").arg(frames).arg(format);
+    if (reason == QLatin1String(P::OverLimit))
+        return tr("the picture is too large to convert: %1").arg(message);
+    if (reason == QLatin1String(P::ReadError))
+        return tr("cannot read the file: %1").arg(message);
+    if (reason == QLatin1String(P::WriteError))
+        return tr("cannot write the result: %1").arg(message);
+    if (reason == QLatin1String(P::BadRequest))
+        return tr("the converter did not understand the request: %1").arg(message);
+    return message.isEmpty() ? tr("the converter gave no reason") : message;
+}
+
 ConverterProcess::ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent)
     : QObject(parent)
 {

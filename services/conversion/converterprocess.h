@@ -35,6 +35,9 @@ public:
         QString reason;  // why not done, one of the protocol's reasons
         QString message; // the system's or the library's words
         QString format;  // the format a reason names
+
+        // Why the file was not converted, in words for the user.
+        QString problem() const;
     };
 
     ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent = nullptr);
