@@ -1,5 +1,5 @@
 #!/bin/sh
-# Measures "Start Converting" (the real main window, offscreen, on Vitrello's converter
+# Measures "Start Converting" (the real main window, shown offscreen, on Vitrello's converter
 # programs) on 200 small PNG files (128 x 128) and on 20 large ones (1600 x 1200, photo-like),
 # with one converter (K=1) and with one per core, beside a shell loop that calls ImageMagick's
 # convert once per file and beside `mogrify -path OUT -transparent white FILES`, the yardstick,

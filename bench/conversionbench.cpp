@@ -1,5 +1,6 @@
-// Runs "Start Converting" of the real main window, offscreen, on the files named in a list,
-// into one output folder, and prints what it measured as "key value" lines:
+// Runs "Start Converting" of the real main window, shown offscreen (so the run pays for drawing
+// its progress as it does on a screen), on the files named in a list, into one output folder,
+// and prints what it measured as "key value" lines:
 //   run_s               time from the click to the end of the run (its "Done." box closed)
 //   converters_at_once  how many converters the run used at once
 // and the memory of the window's process and of its converters (see ConverterWatch).
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -21,7 +23,7 @@ int main(int argc, char *argv[])
     RunBench::prepareEnvironment();
     QApplication app(argc, argv);
     RunBench bench;
-    if (!bench.setUp("conversionbench --jobs K --into FOLDER --list FILE", RunBench::Window::Hidden))
+    if (!bench.setUp("conversionbench --jobs K --into FOLDER --list FILE", RunBench::Window::Shown))
         return 2;
     ConversionRun *run = bench.form.conversionRun();
 
@@ -40,12 +42,17 @@ int main(int argc, char *argv[])
         report();
         app.quit();
     });
-    watch.start();
-    timer.start();
-    bench.form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
-    if (run->isRunning())
-        app.exec();
-    else
-        report();
+    // The click comes once the window has been shown and drawn.
+    QTimer::singleShot(0, &app, [&] {
+        bench.form.repaint();
+        watch.start();
+        timer.start();
+        bench.form.findChild<QPushButton *>(QStringLiteral("PushButton8"))->click();
+        if (!run->isRunning()) {
+            report();
+            app.quit();
+        }
+    });
+    app.exec();
     return status;
 }
