@@ -150,7 +150,8 @@ QString toCustomColour(const QString &text)
 {
     if (text.isEmpty())
         return text;
-    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    // Anchored as a whole: "$" alone would let a final line feed through.
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
     if (!hex.match(text).hasMatch())
         throw StepError(QCoreApplication::translate("Settings",
                                                     "The stored custom colour \"%1\" is not of the form #rrggbb.")

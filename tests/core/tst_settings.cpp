@@ -17,6 +17,10 @@ private slots:
     void truth();
     void colourIndex_data();
     void colourIndex();
+    void tolerance_data();
+    void tolerance();
+    void customColour_data();
+    void customColour();
     void failedWriteWarnsOnce();
 };
 
@@ -107,6 +111,55 @@ void TestSettings::colourIndex()
         QVERIFY_THROWS_EXCEPTION(StepError, Settings::toColourIndex(text));
     else
         QCOMPARE(Settings::toColourIndex(text), index);
+}
+
+void TestSettings::tolerance_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("percent"); // -99: the text fails
+    QTest::newRow("none") << "0" << 0;
+    QTest::newRow("all") << "100" << 100;
+    QTest::newRow("blanks around") << " 7 " << 7;
+    QTest::newRow("above") << "101" << -99;
+    QTest::newRow("below") << "-1" << -99;
+    QTest::newRow("fraction") << "5.5" << -99;
+    QTest::newRow("with the sign") << "5%" << -99;
+    QTest::newRow("empty") << "" << -99;
+}
+
+void TestSettings::tolerance()
+{
+    QFETCH(QString, text);
+    QFETCH(int, percent);
+    if (percent == -99)
+        QVERIFY_THROWS_EXCEPTION(StepError, Settings::toTolerance(text));
+    else
+        QCOMPARE(Settings::toTolerance(text), percent);
+}
+
+void TestSettings::customColour_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour"); // "fails": the text fails
+    QTest::newRow("lower case") << "#3a7bd5" << "#3a7bd5";
+    QTest::newRow("upper case, kept in lower") << "#3A7BD5" << "#3a7bd5";
+    QTest::newRow("none yet") << "" << "";
+    QTest::newRow("without #") << "3a7bd5" << "fails";
+    QTest::newRow("short form") << "#37d" << "fails";
+    QTest::newRow("with alpha") << "#3a7bd5ff" << "fails";
+    QTest::newRow("not hex") << "#3a7bdg" << "fails";
+    QTest::newRow("a name") << "blue" << "fails";
+    QTest::newRow("trailing line feed") << "#3a7bd5\n" << "fails";
+}
+
+void TestSettings::customColour()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    if (colour == QLatin1String("fails"))
+        QVERIFY_THROWS_EXCEPTION(StepError, Settings::toCustomColour(text));
+    else
+        QCOMPARE(Settings::toCustomColour(text), colour);
 }
 
 void TestSettings::failedWriteWarnsOnce()

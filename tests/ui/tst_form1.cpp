@@ -15,9 +15,11 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace TestHelpers;
@@ -111,23 +113,42 @@ void TestForm1::controls()
     for (int i = 0; i < combo->count(); ++i)
         colours << combo->itemText(i);
     QCOMPARE(colours, (QStringList{"Black", "Blue", "Brown", "Cyan", "Gold", "Green", "Grey", "Magenta", "Navy",
-                                   "Orange", "Pink", "Purple", "Red", "Silver", "Violet", "White", "Yellow"}));
+                                   "Orange", "Pink", "Purple", "Red", "Silver", "Violet", "White", "Yellow",
+                                   "Custom…"}));
+
+    // The colour box keeps its left and top and makes room for the tolerance in its frame.
+    QCOMPARE(combo->geometry(), QRect(16, 20, 289, 23));
+    auto *tolerance = control<QSpinBox>(form, "Spin1");
+    auto *toleranceLabel = control<QLabel>(form, "Label1");
+    QCOMPARE(toleranceLabel->text(), QStringLiteral("Tolerance:"));
+    QCOMPARE(toleranceLabel->buddy(), tolerance);
+    for (QWidget *added : {static_cast<QWidget *>(toleranceLabel), static_cast<QWidget *>(tolerance)}) {
+        QCOMPARE(added->parentWidget(), control<QGroupBox>(form, "Frame1"));
+        QVERIFY(added->parentWidget()->rect().contains(added->geometry()));
+        QVERIFY(!added->geometry().intersects(combo->geometry()));
+    }
+    QVERIFY(!toleranceLabel->geometry().intersects(tolerance->geometry()));
+    QCOMPARE(tolerance->minimum(), 0);
+    QCOMPARE(tolerance->maximum(), 100);
+    QCOMPARE(tolerance->suffix(), QStringLiteral(" %"));
+    QCOMPARE(tolerance->value(), 0);
 
     // White frames and option buttons on a button-face window.
     QCOMPARE(control<QGroupBox>(form, "Frame3")->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(control<QRadioButton>(form, "Option1")->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
 
-    // Tab order among the controls that take the focus.
+    // Tab order among the controls that take the focus (the spin box's own text field, a part
+    // that Qt names "qt_…", is the box itself).
     QStringList order;
     QWidget *widget = list;
     do {
-        if (widget->focusPolicy() & Qt::TabFocus)
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().startsWith(QLatin1String("qt_")))
             order << widget->objectName();
         widget = widget->nextInFocusChain();
     } while (widget != list);
     QCOMPARE(order, (QStringList{"ListView1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
-                                 "PushButton8", "PushButton7", "Option1", "Option2", "Text1", "Combo1"}));
+                                 "PushButton8", "PushButton7", "Option1", "Option2", "Text1", "Combo1", "Spin1"}));
 }
 
 void TestForm1::firstStartOnEmptyStore()
@@ -150,6 +171,9 @@ void TestForm1::firstStartOnEmptyStore()
     QCOMPARE(stored(Settings::Key::Option1), QStringLiteral("<absent>"));
     QCOMPARE(stored(Settings::Key::Option2), QStringLiteral("<absent>"));
     QCOMPARE(stored(Settings::Key::LastFolderDot), QStringLiteral("<absent>"));
+    // A fresh store stays as it was before tolerance and custom colours existed.
+    QCOMPARE(stored(Settings::Key::Tolerance), QStringLiteral("<absent>"));
+    QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("<absent>"));
 }
 
 void TestForm1::restoresStoredChoices_data()
@@ -266,23 +290,32 @@ void TestForm1::brokenHandPointer()
 
 void TestForm1::badStoredValuesAreReported_data()
 {
-    QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("stored"); // "key=value"
     QTest::addColumn<int>("line");
-    QTest::newRow("Option1 not a truth value") << "Option1" << "maybe" << 138;
-    QTest::newRow("Option2 not a truth value") << "Option2" << "yes please" << 140;
-    QTest::newRow("Combo1 out of range") << "Combo1" << "17" << 182;
-    QTest::newRow("Combo1 not a number") << "Combo1" << "White" << 182;
+    QTest::addColumn<QString>("colour"); // the colour shown afterwards; empty: none selected
+    QTest::newRow("Option1 not a truth value") << QStringList{"Option1=maybe"} << 138 << "White";
+    QTest::newRow("Option2 not a truth value") << QStringList{"Option2=yes please"} << 140 << "White";
+    QTest::newRow("Combo1 out of range") << QStringList{"Combo1=18"} << 182 << "";
+    QTest::newRow("Combo1 not a number") << QStringList{"Combo1=White"} << 182 << "";
+    QTest::newRow("Combo1 custom without a custom colour") << QStringList{"Combo1=17"} << 182 << "";
+    QTest::newRow("Combo1 custom with a malformed custom colour")
+        << QStringList{"Combo1=17", "Custom Color=#3a7bd"} << 182 << "";
+    // The named colour stands; the malformed custom colour is reported all the same.
+    QTest::newRow("Custom Color malformed") << QStringList{"Combo1=7", "Custom Color=blue"} << 182 << "Magenta";
+    QTest::newRow("Tolerance above 100") << QStringList{"Tolerance=101"} << 184 << "White";
+    QTest::newRow("Tolerance negative") << QStringList{"Tolerance=-1"} << 184 << "White";
+    QTest::newRow("Tolerance not a whole number") << QStringList{"Tolerance=5.5"} << 184 << "White";
 }
 
 void TestForm1::badStoredValuesAreReported()
 {
-    QFETCH(QString, key);
-    QFETCH(QString, value);
+    QFETCH(QStringList, stored);
     QFETCH(int, line);
+    QFETCH(QString, colour);
 
     Sandbox sandbox;
-    Settings::WriteSetting(key, value);
+    for (const QString &setting : stored)
+        Settings::WriteSetting(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     ScriptedDialogs dialogs;
     Form1 form(dialogs);
     form.Form_Load();
@@ -299,16 +332,17 @@ void TestForm1::badStoredValuesAreReported()
     // The later steps still ran and the window shows; the failing control keeps its design state.
     QVERIFY(form.isVisible());
     auto *combo = control<QComboBox>(form, "Combo1");
-    QCOMPARE(combo->count(), 17);
-    if (key == QLatin1String("Combo1")) {
+    QCOMPARE(combo->count(), 18);
+    QCOMPARE(combo->currentText(), colour);
+    if (colour.isEmpty()) {
         QCOMPARE(combo->currentIndex(), -1);
-        QCOMPARE(stored(Settings::Key::Combo1), value); // nothing was selected, nothing written
-    } else {
-        QCOMPARE(combo->currentText(), QStringLiteral("White"));
-        QVERIFY(control<QRadioButton>(form, "Option1")->isChecked());
-        QVERIFY(!control<QRadioButton>(form, "Option2")->isChecked());
-        QVERIFY(control<QGroupBox>(form, "Frame2")->isEnabled());
+        // Nothing was selected, nothing written.
+        QCOMPARE(TestHelpers::stored(Settings::Key::Combo1), stored.first().section(QLatin1Char('='), 1));
     }
+    QCOMPARE(control<QSpinBox>(form, "Spin1")->value(), 0);
+    QVERIFY(control<QRadioButton>(form, "Option1")->isChecked());
+    QVERIFY(!control<QRadioButton>(form, "Option2")->isChecked());
+    QVERIFY(control<QGroupBox>(form, "Frame2")->isEnabled());
 }
 
 void TestForm1::pointerFeedback()
@@ -427,7 +461,7 @@ void TestForm1::unreadableSkin()
              qPrintable(report));
     QVERIFY(!form.styleSheet().contains(QLatin1String("rgb(1, 2, 3)")));
     QCOMPARE(form.windowTitle(), AppInfo::productName());
-    QCOMPARE(control<QComboBox>(form, "Combo1")->count(), 17);
+    QCOMPARE(control<QComboBox>(form, "Combo1")->count(), 18);
     QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("White"));
 }
 

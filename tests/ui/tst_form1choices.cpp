@@ -4,11 +4,13 @@
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace TestHelpers;
@@ -23,6 +25,8 @@ private slots:
     void saveOptions();
     void outputFolderIsStoredAtEveryKeystroke();
     void colourIndexIsStored();
+    void toleranceIsStoredAndRestored();
+    void customColour();
     void browse_data();
     void browse();
 };
@@ -87,6 +91,93 @@ void TestForm1Choices::colourIndexIsStored()
     QTest::keyClick(combo1, Qt::Key_Down);
     QCOMPARE(combo1->currentText(), QStringLiteral("Navy"));
     QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("8"));
+}
+
+void TestForm1Choices::toleranceIsStoredAndRestored()
+{
+    Sandbox sandbox;
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        auto *spin1 = control<QSpinBox>(form, "Spin1");
+        QCOMPARE(spin1->value(), 0);
+        spin1->selectAll();
+        QTest::keyClick(spin1, Qt::Key_1);
+        QCOMPARE(stored(Settings::Key::Tolerance), QStringLiteral("1"));
+        QTest::keyClick(spin1, Qt::Key_5);
+        QCOMPARE(stored(Settings::Key::Tolerance), QStringLiteral("15"));
+        QTest::keyClick(spin1, Qt::Key_Up);
+        QCOMPARE(stored(Settings::Key::Tolerance), QStringLiteral("16"));
+        QCOMPARE(spin1->text(), QStringLiteral("16 %"));
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    QCOMPARE(control<QSpinBox>(form, "Spin1")->value(), 16);
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+// "Custom…" opens the colour chooser; the chosen colour is stored, shown in the entry and
+// restored at the next start; cancelling keeps the colour chosen before.
+void TestForm1Choices::customColour()
+{
+    Sandbox sandbox;
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        form.show();
+        auto *combo1 = control<QComboBox>(form, "Combo1");
+        const auto pickCustomInPopup = [combo1] {
+            combo1->showPopup();
+            QAbstractItemView *popup = combo1->view();
+            popup->setCurrentIndex(popup->model()->index(17, 0));
+            QTest::keyClick(popup, Qt::Key_Return);
+        };
+
+        // Cancelled: the colour chosen before stays, nothing is stored.
+        combo1->setCurrentIndex(combo1->findText(QStringLiteral("Magenta")));
+        QTest::keyClick(combo1, Qt::Key_End);
+        QCOMPARE(dialogs.callsOf(QStringLiteral("colour")).size(), 1);
+        QCOMPARE(combo1->currentText(), QStringLiteral("Magenta"));
+        QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("7"));
+        QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("<absent>"));
+
+        dialogs.colourAnswers = {QStringLiteral("#3a7bd5")};
+        QTest::keyClick(combo1, Qt::Key_End);
+        QCOMPARE(dialogs.callsOf(QStringLiteral("colour")).size(), 2);
+        QCOMPARE(dialogs.calls.last().initial, QString());
+        QCOMPARE(combo1->currentIndex(), 17);
+        QCOMPARE(combo1->currentText(), QStringLiteral("Custom (#3A7BD5)"));
+        QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("17"));
+        QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("#3a7bd5"));
+
+        // Picking the entry again opens the chooser at the custom colour; cancelling keeps it.
+        pickCustomInPopup();
+        QCOMPARE(dialogs.callsOf(QStringLiteral("colour")).size(), 3);
+        QCOMPARE(dialogs.calls.last().initial, QStringLiteral("#3a7bd5"));
+        QCOMPARE(combo1->currentText(), QStringLiteral("Custom (#3A7BD5)"));
+        dialogs.colourAnswers = {QStringLiteral("#00ff80")};
+        pickCustomInPopup();
+        QCOMPARE(combo1->currentText(), QStringLiteral("Custom (#00FF80)"));
+        QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("#00ff80"));
+        QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("17"));
+    }
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    auto *combo1 = control<QComboBox>(form, "Combo1");
+    QCOMPARE(combo1->currentIndex(), 17);
+    QCOMPARE(combo1->currentText(), QStringLiteral("Custom (#00FF80)"));
+    // A named colour chosen afterwards keeps the custom colour for later.
+    QTest::keyClick(combo1, Qt::Key_Up);
+    QCOMPARE(combo1->currentText(), QStringLiteral("Yellow"));
+    QCOMPARE(combo1->itemText(17), QStringLiteral("Custom (#00FF80)"));
+    QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("16"));
+    QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("#00ff80"));
+    QVERIFY(dialogs.calls.isEmpty());
 }
 
 void TestForm1Choices::browse_data()

@@ -1,14 +1,19 @@
 #include "ui/qtdialogs.h"
 
+#include <QApplication>
+#include <QColorDialog>
+#include <QTimer>
 #include <QtTest>
 
-// The real boxes: what they show of a message text.
+// The real boxes: what they show of a message text, and what the colour chooser gives back.
 class TestQtDialogs : public QObject
 {
     Q_OBJECT
 
 private slots:
     void shownText();
+    void colourChooser_data();
+    void colourChooser();
 };
 
 void TestQtDialogs::shownText()
@@ -19,5 +24,45 @@ void TestQtDialogs::shownText()
              QStringLiteral("D\nin X at line 5\n\nPlease"));
 }
 
-QTEST_GUILESS_MAIN(TestQtDialogs)
+void TestQtDialogs::colourChooser_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QColor>("pick"); // an invalid colour cancels
+    QTest::addColumn<QColor>("shownFirst");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("picked") << "#3A7BD5" << QColor(0x12, 0xab, 0xef) << QColor(0x3a, 0x7b, 0xd5) << "#12abef";
+    QTest::newRow("no custom colour yet") << "" << QColor(Qt::black) << QColor(Qt::white) << "#000000";
+    QTest::newRow("cancelled") << "#3a7bd5" << QColor() << QColor(0x3a, 0x7b, 0xd5) << "";
+}
+
+// The chooser opens at the custom colour and hands back "#rrggbb" in lower case, the form
+// the settings keep; Cancel gives nothing.
+void TestQtDialogs::colourChooser()
+{
+    QFETCH(QString, initial);
+    QFETCH(QColor, pick);
+    QFETCH(QColor, shownFirst);
+    QFETCH(QString, answer);
+
+    QtDialogs dialogs;
+    QColor shown;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        auto *chooser = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+        QVERIFY(chooser);
+        shown = chooser->currentColor();
+        title = chooser->windowTitle();
+        if (pick.isValid()) {
+            chooser->setCurrentColor(pick);
+            chooser->accept();
+        } else {
+            chooser->reject();
+        }
+    });
+    QCOMPARE(dialogs.chooseColour(QStringLiteral("Custom Color"), initial), answer);
+    QCOMPARE(shown, shownFirst);
+    QCOMPARE(title, QStringLiteral("Custom Color"));
+}
+
+QTEST_MAIN(TestQtDialogs)
 #include "tst_qtdialogs.moc"

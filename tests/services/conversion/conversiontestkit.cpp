@@ -165,6 +165,7 @@ RunModels::RunModels(const Sandbox &sandbox)
     choices.restoreSaveIntoFolder();
     choices.restoreSaveBeside();
     choices.restoreColour();
+    choices.restoreTolerance();
     run.setParallelJobs(1);
 }
 
@@ -188,6 +189,10 @@ void RunModels::saveInto(const QString &folder)
 
 void RunModels::chooseColour(const QString &label)
 {
+    if (label.startsWith(QLatin1Char('#'))) {
+        choices.setCustomColour(label);
+        return;
+    }
     for (int index = 0; index < ColourTable::Count; ++index)
         if (ColourTable::label(index) == label)
             choices.setColourIndex(index);

@@ -138,7 +138,7 @@ public:
     void addFiles(const QStringList &paths);
     void saveBesideOriginals();
     void saveInto(const QString &folder);
-    // Chooses the colour by the label the colour box shows.
+    // Chooses the colour by the label the colour box shows, or a "#rrggbb" as the custom colour.
     void chooseColour(const QString &label);
     // Starts the run and returns when it has ended (its "Done." box closed, or the run
     // abandoned), or at once when it did not start.

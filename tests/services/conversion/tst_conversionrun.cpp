@@ -6,6 +6,7 @@
 #include "core/steperror.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -39,6 +40,36 @@ QByteArray bytesAt(const QByteArray &path)
     return bytes;
 }
 
+// Runs ImageMagick's command-line converter; empty when it succeeded, else what went wrong.
+QString magick(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(imageMagick(), arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("convert %1 failed: %2")
+            .arg(arguments.join(QLatin1Char(' ')), QString::fromLocal8Bit(process.readAllStandardError()));
+    return QString();
+}
+
+// A white 64 x 48 picture with a block of patch in its middle, in the format of its name. The
+// block keeps to whole JPEG blocks, so a JPEG's white corners stay exactly white.
+QString drawPicture(const QString &path, const QString &patch)
+{
+    return magick({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("xc:white"), QStringLiteral("-fill"),
+                   patch, QStringLiteral("-draw"), QStringLiteral("rectangle 24,16 39,31"), path});
+}
+
+// Every file below a folder, by its path relative to it, sorted.
+QStringList filesBelow(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
 } // namespace
 
 class TestConversionRun : public QObject
@@ -60,6 +91,10 @@ private slots:
     void listedOriginalsAreNeverReplaced_data();
     void listedOriginalsAreNeverReplaced();
     void severalFramesIntoOneFrameFormat();
+    void jpegResultsAreSavedAsPng_data();
+    void jpegResultsAreSavedAsPng();
+    void toleranceIsImageMagicksFuzz_data();
+    void toleranceIsImageMagicksFuzz();
 };
 
 void TestConversionRun::initTestCase()
@@ -73,6 +108,7 @@ void TestConversionRun::coloursBecomeTransparent_data()
     QTest::addColumn<QString>("colour");
     for (int index = 0; index < ColourTable::Count; ++index)
         QTest::newRow(qPrintable(ColourTable::label(index))) << ColourTable::label(index);
+    QTest::newRow("custom colour") << "#3a7bd5";
 }
 
 // Each colour of the box, on a PNG and a GIF drawn in that colour: those pixels become
@@ -487,6 +523,123 @@ void TestConversionRun::severalFramesIntoOneFrameFormat()
     QVERIFY(count.waitForFinished());
     QCOMPARE(QString::fromLatin1(count.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
              QStringList({"false", "true", "false"}));
+}
+
+void TestConversionRun::jpegResultsAreSavedAsPng_data()
+{
+    QTest::addColumn<QStringList>("listed");  // drawn in the sandbox folder "d", in list order
+    QTest::addColumn<QString>("folder");      // the output folder within "d"; empty: beside the originals
+    QTest::addColumn<QStringList>("results"); // "output<input": every file the run wrote, and whose result it holds
+    QTest::addColumn<QString>("line");        // the "Done." box's line about PNG
+
+    const QString two = QStringLiteral("2 results were saved as PNG because their format cannot hold transparency.");
+    const QString one = QStringLiteral("1 result was saved as PNG because its format cannot hold transparency.");
+    const QStringList pictures = {"in/photo.jpg", "in/SCAN.JPEG", "in/logo.png"};
+    QTest::newRow("into a folder")
+        << pictures << "out" << QStringList{"out/photo.png<in/photo.jpg", "out/SCAN.png<in/SCAN.JPEG", "out/logo.png<in/logo.png"}
+        << two;
+    QTest::newRow("beside the originals")
+        << pictures << "" << QStringList{"in/photo_tr.png<in/photo.jpg", "in/SCAN_tr.png<in/SCAN.JPEG", "in/logo_tr.png<in/logo.png"}
+        << two;
+    // Both results go to photo_tr.png; the later one, the JPEG's, stays.
+    QTest::newRow("beside a listed PNG of the same name")
+        << QStringList{"in/photo.png", "in/photo.jpg"} << "" << QStringList{"in/photo_tr.png<in/photo.jpg"} << one;
+    QTest::newRow("into a folder holding a listed PNG of the same name")
+        << QStringList{"out/photo.png", "in/photo.jpg"} << "out" << QStringList{"out/photo_tr.png<in/photo.jpg"} << one;
+}
+
+// A JPEG cannot hold transparency: its result is a PNG whose white background is transparent,
+// pixel for pixel what ImageMagick makes of it, and the "Done." box says how many such
+// results there are. No listed file is replaced on the way.
+void TestConversionRun::jpegResultsAreSavedAsPng()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, results);
+    QFETCH(QString, line);
+
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    const QString root = sandbox.makeFolder(QStringLiteral("d"));
+    const QString expectedFolder = sandbox.makeFolder(QStringLiteral("expected"));
+    const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#a05020"), QStringLiteral("#30c030")};
+    QMap<QString, QByteArray> before;
+    for (int i = 0; i < listed.size(); ++i) {
+        const QString path = root + QLatin1Char('/') + listed.at(i);
+        QDir().mkpath(QFileInfo(path).path());
+        QCOMPARE(drawPicture(path, patches.at(i)), QString());
+        before.insert(listed.at(i), readBytes(path));
+    }
+    QDir().mkpath(root + QLatin1String("/out"));
+    window.addFiles(withFolder(root, listed));
+    if (folder.isEmpty())
+        window.saveBesideOriginals();
+    else
+        window.saveInto(root + QLatin1Char('/') + folder);
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.\n\n") + line});
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(readBytes(root + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
+    QStringList written;
+    for (const QString &result : results) {
+        const QString output = result.section(QLatin1Char('<'), 0, 0);
+        const QString input = root + QLatin1Char('/') + result.section(QLatin1Char('<'), 1);
+        const QString outputPath = root + QLatin1Char('/') + output;
+        written.append(output);
+        QVERIFY2(readBytes(outputPath).startsWith("\x89PNG\r\n"), qPrintable(output));
+        QCOMPARE(qAlpha(QImage(outputPath).pixel(0, 0)), 0);
+        const QString expected = expectedFolder + QLatin1String("/expected.png");
+        QCOMPARE(magick({input, QStringLiteral("-transparent"), QStringLiteral("white"), expected}), QString());
+        QVERIFY2(pixelDifference(outputPath, expected).isEmpty(), qPrintable(result));
+    }
+    QCOMPARE(filesBelow(root), sorted(listed + written));
+}
+
+void TestConversionRun::toleranceIsImageMagicksFuzz_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("cleared"); // pixels of the steps that become transparent
+    QTest::newRow("0 %") << 0 << 1;
+    QTest::newRow("5 %") << 5 << 6;
+    QTest::newRow("20 %") << 20 << 10;
+}
+
+// The tolerance is ImageMagick's fuzz: on steps of near-white the result equals
+// "convert in -fuzz N% -transparent white out" pixel for pixel.
+void TestConversionRun::toleranceIsImageMagicksFuzz()
+{
+    QFETCH(int, percent);
+    QFETCH(int, cleared);
+
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    const QString steps = in + QLatin1String("/steps.png");
+    QStringList draw;
+    for (const char *colour : {"#ffffff", "#fdfdfd", "#fafafa", "#f8f8f8", "#f5f5f5", "#f0f0f0", "#e6e6e6", "#e2e2e2",
+                               "#dcdcdc", "#c8c8c8", "#fff0f0"})
+        draw << QStringLiteral("-size") << QStringLiteral("1x1") << QStringLiteral("xc:") + QLatin1String(colour);
+    QCOMPARE(magick(draw << QStringLiteral("+append") << steps), QString());
+    window.addFiles({steps});
+    window.saveInto(out);
+    window.choices.setTolerance(percent);
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    const QString expected = sandbox.makeFolder(QStringLiteral("expected")) + QLatin1String("/steps.png");
+    QCOMPARE(magick({steps, QStringLiteral("-fuzz"), QStringLiteral("%1%").arg(percent), QStringLiteral("-transparent"),
+                     QStringLiteral("white"), expected}),
+             QString());
+    QCOMPARE(pixelDifference(out + QLatin1String("/steps.png"), expected), QString());
+    const QImage result(out + QLatin1String("/steps.png"));
+    int transparent = 0;
+    for (int x = 0; x < result.width(); ++x)
+        transparent += qAlpha(result.pixel(x, 0)) == 0 ? 1 : 0;
+    QCOMPARE(transparent, cleared);
 }
 
 QTEST_MAIN(TestConversionRun)

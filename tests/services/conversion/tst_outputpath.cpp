@@ -26,6 +26,8 @@ private slots:
     void byText();
     void byIdentity_data();
     void byIdentity();
+    void pngNameOfAListedFile_data();
+    void pngNameOfAListedFile();
 };
 
 void TestOutputPath::byText_data()
@@ -61,6 +63,15 @@ void TestOutputPath::byText_data()
     QTest::newRow("odd characters stay") << "/a b/$(x) [1] %d.png" << false << true << ""
                                          << "/a b/$(x) [1] %d_tr.png";
     QTest::newRow("backslash is a character") << "/p/a\\b.png" << true << false << "/o\\" << "/o\\/a\\b.png";
+    // A format without transparency becomes PNG after every other rule.
+    QTest::newRow("jpg into a folder") << "/pics/photo.jpg" << true << false << "/out" << "/out/photo.png";
+    QTest::newRow("jpg beside") << "/pics/photo.jpg" << false << true << "" << "/pics/photo_tr.png";
+    QTest::newRow("jpg into its own folder") << "/pics/photo.jpg" << true << false << "/pics/" << "/pics/photo_tr.png";
+    QTest::newRow("JPEG in upper case") << "/p/SCAN.JPEG" << false << true << "" << "/p/SCAN_tr.png";
+    QTest::newRow("jpe") << "/p/a.Jpe" << true << false << "/out" << "/out/a.png";
+    QTest::newRow("jfif") << "/p/a.jfif" << false << true << "" << "/p/a_tr.png";
+    QTest::newRow("jpg before the extension") << "/p/a.jpg.gif" << true << false << "/out" << "/out/a.jpg.gif";
+    QTest::newRow("jpg as a hidden name") << "/p/.jpg" << true << false << "/out" << "/out/.jpg";
 }
 
 void TestOutputPath::byText()
@@ -124,6 +135,34 @@ void TestOutputPath::byIdentity()
 
     const QString expected = output.isEmpty() ? QString() : root + output;
     QCOMPARE(OutputPathFor(root + input, Destination{intoFolder, !intoFolder, root + folder}), expected);
+}
+
+// The PNG name of a JPEG result is held to the rule of every output: it never replaces a
+// listed file.
+void TestOutputPath::pngNameOfAListedFile_data()
+{
+    QTest::addColumn<bool>("intoFolder");
+    QTest::addColumn<QStringList>("listed"); // besides the input /pics/photo.jpg
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("into a folder holding a listed PNG")
+        << true << QStringList{"/out/photo.png"} << "/out/photo_tr.png";
+    QTest::newRow("into a folder holding both listed names")
+        << true << QStringList{"/out/photo.png", "/out/photo_tr.png"} << "";
+    QTest::newRow("beside a listed PNG of the same name")
+        << false << QStringList{"/pics/photo.png"} << "/pics/photo_tr.png";
+    QTest::newRow("beside a listed _tr PNG") << false << QStringList{"/pics/photo_tr.png"} << "";
+}
+
+void TestOutputPath::pngNameOfAListedFile()
+{
+    QFETCH(bool, intoFolder);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, output);
+    const TakenTest isListed = [&listed](const QString &path) { return listed.contains(path); };
+    QCOMPARE(OutputPathFor(QStringLiteral("/pics/photo.jpg"), Destination{intoFolder, !intoFolder, "/out"},
+                           noFileIsAnother, isListed),
+             output);
 }
 
 QTEST_GUILESS_MAIN(TestOutputPath)
