@@ -46,12 +46,17 @@ std::string words(const std::string &description)
     return text;
 }
 
+std::string duration(std::chrono::milliseconds span)
+{
+    return span.count() % 1000 == 0 ? std::to_string(span.count() / 1000) + " seconds"
+                                    : std::to_string(span.count()) + " milliseconds";
+}
+
 // Why a step failed, in ImageMagick's words when it left any.
 Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const std::string &step)
 {
     if (deadline.passed())
-        return failed(ConverterProtocol::OverLimit, "the picture took longer than "
-                                                        + std::to_string(ResourceLimits::SecondsPerFile) + " seconds");
+        return failed(ConverterProtocol::OverLimit, "the picture took longer than " + duration(deadline.span()));
     ExceptionType severity = UndefinedException;
     char *description = MagickGetException(wand, &severity);
     std::string text = description ? words(description) : std::string();
@@ -65,8 +70,9 @@ Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const std::
 
 } // namespace
 
-Converter::Converter(const MagickSession &session)
+Converter::Converter(const MagickSession &session, std::chrono::milliseconds timePerFile)
     : m_session(session)
+    , m_timePerFile(timePerFile)
 {
 }
 
@@ -94,7 +100,7 @@ Reply Converter::handle(const Request &request, int input, int output)
         return Reply::failed(ConverterProtocol::CannotWriteFormat).add(ConverterProtocol::FormatKey, written.name());
 
     // The deadline outlives the wand that reports to it.
-    FileDeadline deadline(std::chrono::seconds(ResourceLimits::SecondsPerFile));
+    FileDeadline deadline(m_timePerFile);
     const Wand wand(NewMagickWand());
     deadline.watch(wand.get());
     // Only the fence's decoder: the format is named, so ImageMagick does not guess it.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "converter/requesthandler.h"
+#include "converter/resourcelimits.h"
+
+#include <chrono>
 
 class MagickSession;
 
@@ -12,10 +15,13 @@ class MagickSession;
 class Converter : public RequestHandler
 {
 public:
-    explicit Converter(const MagickSession &session);
+    // A file that takes longer than timePerFile is given up.
+    explicit Converter(const MagickSession &session,
+                       std::chrono::milliseconds timePerFile = ResourceLimits::TimePerFile);
 
     Reply handle(const Request &request, int input, int output) override;
 
 private:
     const MagickSession &m_session;
+    const std::chrono::milliseconds m_timePerFile;
 };

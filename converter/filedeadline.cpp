@@ -1,7 +1,8 @@
 #include "converter/filedeadline.h"
 
-FileDeadline::FileDeadline(std::chrono::steady_clock::duration span)
-    : m_end(std::chrono::steady_clock::now() + span)
+FileDeadline::FileDeadline(std::chrono::milliseconds span)
+    : m_span(span)
+    , m_end(std::chrono::steady_clock::now() + span)
 {
 }
 

@@ -12,7 +12,7 @@
 class FileDeadline
 {
 public:
-    explicit FileDeadline(std::chrono::steady_clock::duration span);
+    explicit FileDeadline(std::chrono::milliseconds span);
     FileDeadline(const FileDeadline &) = delete;
     FileDeadline &operator=(const FileDeadline &) = delete;
 
@@ -20,10 +20,12 @@ public:
     // deadline must outlive the wand.
     void watch(MagickWand *wand);
     bool passed() const;
+    std::chrono::milliseconds span() const { return m_span; }
 
 private:
     static MagickBooleanType report(const char *tag, MagickOffsetType offset, MagickSizeType span, void *deadline);
 
+    const std::chrono::milliseconds m_span;
     const std::chrono::steady_clock::time_point m_end;
     mutable std::atomic<bool> m_passed{false};
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,7 +27,7 @@ public:
     static constexpr std::uint64_t Map = std::uint64_t(1) << 30;
     static constexpr std::uint64_t Disk = std::uint64_t(1) << 30;
     static constexpr std::uint64_t Frames = 10000;
-    static constexpr int SecondsPerFile = 60;
+    static constexpr std::chrono::milliseconds TimePerFile{60000};
     // The largest allowed picture stored without compression, at 16 bits for each of red, green,
     // blue and alpha: 128 megapixels of 8 bytes.
     static constexpr std::size_t FileSize = std::size_t(1) << 30;

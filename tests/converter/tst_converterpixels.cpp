@@ -56,7 +56,12 @@ void ConverterPixelsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(!commandLineConverter().isEmpty(), "ImageMagick's convert is needed");
+    // ImageMagick's own time limit counts from the process's first picture and then ends the
+    // process; the converter lifts it, or these tests, which take longer, would end with it.
+    // (Only this process's ImageMagick sees it: the command-line converter would end too.)
+    qputenv("MAGICK_TIME_LIMIT", "1");
     QVERIFY(session().ready());
+    qunsetenv("MAGICK_TIME_LIMIT");
 }
 
 void ConverterPixelsTest::sameAsCommandLine_data()

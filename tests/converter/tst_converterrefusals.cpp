@@ -36,6 +36,7 @@ private slots:
     void unreadableInput_data();
     void unreadableInput();
     void fullDisk();
+    void tooSlow();
 
 private:
     // Converts the file and checks the reply's reason and that nothing was written.
@@ -343,6 +344,22 @@ void ConverterRefusalsTest::fullDisk()
     const QMap<QByteArray, QByteArray> reply = convert(converter, m_picture, QStringLiteral("/dev/full"));
     QCOMPARE(reply.value("reason"), QByteArray("write-error"));
     QCOMPARE(reply.value("message"), QByteArray(std::strerror(ENOSPC)));
+}
+
+// A file that takes longer than its time is given up, whatever step it is at; the next file
+// gets its own time.
+void ConverterRefusalsTest::tooSlow()
+{
+    const QString large = m_dir.filePath(QStringLiteral("large.png"));
+    QVERIFY(runConverter({"-size", "3000x3000", "gradient:white-black", large}));
+    Converter hurried(session(), std::chrono::milliseconds(1));
+    const QMap<QByteArray, QByteArray> reply = convert(hurried, large, m_output);
+    QCOMPARE(reply.value("reason"), QByteArray("over-limit"));
+    QCOMPARE(reply.value("message"), QByteArray("the picture took longer than 1 milliseconds"));
+    QCOMPARE(QFileInfo(m_output).size(), 0);
+
+    Converter patient(session(), std::chrono::milliseconds(30000));
+    QCOMPARE(convert(patient, large, m_output).value(QByteArray()), QByteArray("done"));
 }
 
 QTEST_GUILESS_MAIN(ConverterRefusalsTest)
