@@ -285,6 +285,9 @@ def case_installed(args):
         for name in ("HAND-M.CUR", "drag.ico"):
             check(os.path.isfile(os.path.join(appdir, name)), "%s is not beside the installed program" % name)
         check(os.path.isdir(os.path.join(appdir, "Samples")), "Samples is not beside the installed program")
+        # The program runs its converter from its own folder (the run below uses it).
+        check(os.access(os.path.join(appdir, "vitrello-convert"), os.X_OK),
+              "the converter vitrello-convert is not beside the installed program")
         entry = os.path.join(prefix, "share", "applications", "vitrello.desktop")
         check(os.path.isfile(entry), "no desktop entry at %s" % entry)
         icon = os.path.join(prefix, "share", "icons", "hicolor", "64x64", "apps", "vitrello.png")
