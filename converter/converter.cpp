@@ -16,16 +16,10 @@
 
 namespace {
 
-struct WandDeleter
-{
-    void operator()(MagickWand *wand) const { DestroyMagickWand(wand); }
-    void operator()(PixelWand *wand) const { DestroyPixelWand(wand); }
-    void operator()(unsigned char *blob) const { MagickRelinquishMemory(blob); }
-};
-
-using Wand = std::unique_ptr<MagickWand, WandDeleter>;
-using Colour = std::unique_ptr<PixelWand, WandDeleter>;
-using Blob = std::unique_ptr<unsigned char, WandDeleter>;
+// Freed with the file, whichever way its conversion ends: the converter lives for thousands.
+using Wand = std::unique_ptr<MagickWand, decltype(&DestroyMagickWand)>;
+using Colour = std::unique_ptr<PixelWand, decltype(&DestroyPixelWand)>;
+using Blob = std::unique_ptr<unsigned char, decltype(&MagickRelinquishMemory)>;
 
 Reply failed(const char *reason, const std::string &message)
 {
@@ -78,7 +72,7 @@ Converter::Converter(const MagickSession &session, std::chrono::milliseconds tim
 
 Reply Converter::handle(const Request &request, int input, int output)
 {
-    const Colour colour(NewPixelWand());
+    const Colour colour(NewPixelWand(), &DestroyPixelWand);
     if (!PixelSetColor(colour.get(), request.colour().c_str()))
         return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.colour() + "\"");
 
@@ -101,7 +95,7 @@ Reply Converter::handle(const Request &request, int input, int output)
 
     // The deadline outlives the wand that reports to it.
     FileDeadline deadline(m_timePerFile);
-    const Wand wand(NewMagickWand());
+    const Wand wand(NewMagickWand(), &DestroyMagickWand);
     deadline.watch(wand.get());
     // Only the fence's decoder: the format is named, so ImageMagick does not guess it.
     MagickSetFormat(wand.get(), FormatFence::coder(format));
@@ -127,7 +121,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     MagickSetFormat(wand.get(), written.coder().c_str());
 
     std::size_t length = 0;
-    const Blob blob(MagickGetImagesBlob(wand.get(), &length));
+    const Blob blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
     if (!blob || length == 0 || deadline.passed())
         return libraryFailure(wand.get(), deadline, "write " + written.name());
 
