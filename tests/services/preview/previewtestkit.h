@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What the preview tests share: the pictures they convert, drawn by ImageMagick, and
+// ImageMagick's own look at what the converter wrote.
+namespace PreviewTestKit {
+
+// Runs ImageMagick's command-line program; false (and a warning) when it fails. Its standard
+// output goes to output when given.
+bool runImageMagick(const QStringList &arguments, QByteArray *output = nullptr);
+
+// A 64 x 48 picture of background with an anti-aliased disc of shape in the middle, so its
+// edge holds colours between the two. The format follows the extension; a JPEG is saved at
+// quality 85. With depth16, the picture is a PNG of 16 bits a channel whose left edge is all
+// but transparent: an alpha of 1 in 65535, which is 0 at 8 bits.
+bool drawLogo(const QString &path, const QString &background, const QString &shape, bool depth16 = false);
+// A three-frame GIF animation on white, optimised so the later frames store only what changes.
+bool drawAnimation(const QString &path);
+
+// How many pixels of the picture's first frame are fully transparent, as ImageMagick counts
+// them; -1 when it cannot read the picture.
+qint64 transparentPixelCount(const QString &path);
+// The picture's first frame as ImageMagick decodes it, saved as a PNG of the same depth.
+bool decodeFirstFrame(const QString &picture, const QString &png);
+
+} // namespace PreviewTestKit
