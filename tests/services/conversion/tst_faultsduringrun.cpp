@@ -465,11 +465,10 @@ void TestFaultsDuringRun::converterKilledMidFile()
     const QString converters = sandbox.path(QStringLiteral("converters"));
     Gate gate(sandbox);
     const QByteArray kill = signal == SIGKILL ? "KILL" : "TERM";
-    StandInConverter standIn(sandbox, gate.script("#!/bin/sh\nin=$(/bin/readlink -f -- \"$3\")\necho \"${in##*/} $PPID\" >> '"
-                                                  + QFile::encodeName(converters) + "'\ncase \"$in\" in\n*/a.png) "
-                                                  + (jobs == 2 ? "read line < @go@" : ":")
-                                                  + " ;;\n*/b.png) printf 'half written' > \"$6\"; kill -" + kill
-                                                  + " $PPID; exit 1 ;;\nesac\nexit 100\n"));
+    const QByteArray script = "#!/bin/sh\nin=$(/bin/readlink -f -- \"$3\")\necho \"${in##*/} $PPID\" >> '"
+        + QFile::encodeName(converters) + "'\ncase \"$in\" in\n*/a.png) " + (jobs == 2 ? "read line < @go@" : ":")
+        + " ;;\n*/b.png) printf 'half written' > \"$6\"; kill -" + kill + " $PPID; exit 1 ;;\nesac\nexit 100\n";
+    StandInConverter standIn(sandbox, gate.script(script));
     bool firstWasWorking = false;
     connect(&window.run, &ConversionRun::fileStarted, this, [&](int position) {
         if (position != 3 || jobs != 2)
