@@ -230,9 +230,12 @@ void ConversionRun::resetWindow()
 QString ConversionRun::doneText() const
 {
     QString text = QStringLiteral("Done.");
-    const auto savedAsPng = std::count_if(m_converted.cbegin(), m_converted.cend(), [](const ConversionBatch::Converted &file) {
-        return HoldsNoTransparency(file.input) && !HoldsNoTransparency(file.output);
-    });
+    // Results keep their input's name unless the format could not hold transparency.
+    const auto savedAsPng = std::count_if(m_converted.cbegin(), m_converted.cend(),
+                                          [](const ConversionBatch::Converted &file) {
+                                              return HoldsNoTransparency(file.input)
+                                                     && !HoldsNoTransparency(file.output);
+                                          });
     if (savedAsPng == 1)
         text += QLatin1String("\n\n") + tr("1 result was saved as PNG because its format cannot hold transparency.");
     else if (savedAsPng > 1)

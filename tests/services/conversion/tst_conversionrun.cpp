@@ -55,8 +55,9 @@ QString magick(const QStringList &arguments)
 // block keeps to whole JPEG blocks, so a JPEG's white corners stay exactly white.
 QString drawPicture(const QString &path, const QString &patch)
 {
-    return magick({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("xc:white"), QStringLiteral("-fill"),
-                   patch, QStringLiteral("-draw"), QStringLiteral("rectangle 24,16 39,31"), path});
+    return magick({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("xc:white"),
+                   QStringLiteral("-fill"), patch, QStringLiteral("-draw"), QStringLiteral("rectangle 24,16 39,31"),
+                   path});
 }
 
 // Every file below a folder, by its path relative to it, sorted.
@@ -536,10 +537,11 @@ void TestConversionRun::jpegResultsAreSavedAsPng_data()
     const QString one = QStringLiteral("1 result was saved as PNG because its format cannot hold transparency.");
     const QStringList pictures = {"in/photo.jpg", "in/SCAN.JPEG", "in/logo.png"};
     QTest::newRow("into a folder")
-        << pictures << "out" << QStringList{"out/photo.png<in/photo.jpg", "out/SCAN.png<in/SCAN.JPEG", "out/logo.png<in/logo.png"}
-        << two;
+        << pictures << "out"
+        << QStringList{"out/photo.png<in/photo.jpg", "out/SCAN.png<in/SCAN.JPEG", "out/logo.png<in/logo.png"} << two;
     QTest::newRow("beside the originals")
-        << pictures << "" << QStringList{"in/photo_tr.png<in/photo.jpg", "in/SCAN_tr.png<in/SCAN.JPEG", "in/logo_tr.png<in/logo.png"}
+        << pictures << ""
+        << QStringList{"in/photo_tr.png<in/photo.jpg", "in/SCAN_tr.png<in/SCAN.JPEG", "in/logo_tr.png<in/logo.png"}
         << two;
     // Both results go to photo_tr.png; the later one, the JPEG's, stays.
     QTest::newRow("beside a listed PNG of the same name")
