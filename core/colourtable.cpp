@@ -1,5 +1,7 @@
 #include "core/colourtable.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 struct Colour
@@ -25,8 +27,8 @@ bool valid(int index)
 QString ColourTable::label(int index, const QString &customHex)
 {
     if (index == CustomIndex)
-        return customHex.isEmpty() ? QStringLiteral("Custom…")
-                                   : QStringLiteral("Custom (%1)").arg(customHex.toUpper());
+        return customHex.isEmpty() ? QCoreApplication::translate("ColourTable", "Custom…")
+                                   : QCoreApplication::translate("ColourTable", "Custom (%1)").arg(customHex.toUpper());
     return valid(index) ? QString::fromLatin1(kColours[index].label) : QString();
 }
 
