@@ -26,6 +26,13 @@ namespace {
 // conversion compares against the chosen colour.
 const QString kUnchanged = QStringLiteral("none");
 
+// What the converter writes for the preview: PNG of 16 bits for each of red, green, blue and
+// alpha, which holds every picture Vitrello converts without loss. A plain "png" lets
+// ImageMagick choose, and for a picture of 16 bits with one colour made transparent it chooses
+// RGB with a transparent colour key, which Qt 6.4 misreads (pixels away from that colour come
+// out transparent black).
+const QString kLosslessPng = QStringLiteral("png64");
+
 // The largest picture the converter accepts, at 16 bits a channel, in MiB: Qt's readers refuse
 // smaller pictures than that unless told otherwise.
 constexpr int kLargestPictureMiB = int((ResourceLimits::Area * 8) >> 20);
@@ -33,6 +40,24 @@ constexpr int kLargestPictureMiB = int((ResourceLimits::Area * 8) >> 20);
 QString systemError()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The picture at 8 bits a channel when that loses nothing (every value a multiple of 257, as a
+// picture of 8 bits gives at 16), which halves what it holds in memory.
+QImage narrowed(const QImage &image)
+{
+    if (image.depth() <= 32)
+        return image;
+    const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
+    for (int y = 0; y < wide.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgba64 *>(wide.constScanLine(y));
+        for (int x = 0; x < wide.width(); ++x) {
+            const QRgba64 pixel = line[x];
+            if (pixel.red() % 257 || pixel.green() % 257 || pixel.blue() % 257 || pixel.alpha() % 257)
+                return image;
+        }
+    }
+    return wide.convertToFormat(QImage::Format_ARGB32);
 }
 
 // The pixels that are fully transparent; a picture of 16 bits a channel is counted at that
@@ -115,7 +140,7 @@ void PreviewRenderer::render(const QString &path, const QString &colour, int tol
         ask(Stage::Result);
     } else {
         m_original = QImage();
-        m_extension = QStringLiteral("png");
+        m_extension = kLosslessPng;
         ask(Stage::Original);
     }
 }
@@ -229,7 +254,7 @@ QImage PreviewRenderer::readOutput(QString &problem) const
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const QImage image = reader.read();
+    const QImage image = narrowed(reader.read());
     if (image.isNull()) {
         problem = m_extension.isEmpty()
                       ? tr("the preview cannot show this picture of several frames: %1").arg(reader.errorString())

@@ -12,10 +12,10 @@
 // One converter serves every render; a render asked for while another is still at work replaces
 // it (the converter working on the older one is ended).
 //
-// The converter writes the result into an anonymous memory file as PNG. A picture of several
-// frames does not fit in a PNG: its result is then written in the picture's own format and the
-// preview shows the first frame, as far as Qt reads that format (GIF and ICO always; TIFF and
-// WebP with Qt's image format plugins).
+// The converter writes into an anonymous memory file, as PNG of 16 bits a channel, which Qt
+// reads back. A picture of several frames does not fit in a PNG: it is then written in the
+// picture's own format and the preview shows the first frame, as far as Qt reads that format
+// (GIF and ICO always; TIFF and WebP with Qt's image format plugins).
 class PreviewRenderer : public QObject
 {
     Q_OBJECT
@@ -24,8 +24,9 @@ public:
     struct Rendering
     {
         QString path;
-        QImage original; // the first frame, as the converter decodes it
-        QImage result;   // the first frame of what the converter writes
+        // First frames, at 16 bits a channel where the picture has them, else at 8.
+        QImage original; // as the converter decodes it
+        QImage result;   // as the converter writes it
         int frames = 0;
         qint64 transparentPixels = 0; // pixels of the result's first frame with alpha 0
     };
@@ -78,7 +79,7 @@ private:
     QString m_colour;
     int m_tolerance = 0;
     FileStamp m_stamp;
-    // The extension the converter writes: "png", or empty for the picture's own format.
+    // The extension the converter writes: "png64", or empty for the picture's own format.
     QString m_extension;
 
     // The last original decoded, kept while only the colour or the tolerance changes.

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace PreviewTestKit {
 
@@ -70,6 +71,23 @@ qint64 transparentPixelCount(const QString &path)
 bool decodeFirstFrame(const QString &picture, const QString &png)
 {
     return runImageMagick({picture + QLatin1String("[0]"), png});
+}
+
+QString imageMagickDifference(const QString &first, const QString &second)
+{
+    // ImageMagick's own reader, not Qt's: the preview reads the converter's output with Qt, so
+    // the check must not share Qt's faults.
+    const QString compare = QStandardPaths::findExecutable(QStringLiteral("compare"));
+    if (compare.isEmpty())
+        return QStringLiteral("ImageMagick's compare is not installed");
+    QProcess process;
+    process.start(compare, {QStringLiteral("-metric"), QStringLiteral("AE"), first + QLatin1String("[0]"),
+                            second + QLatin1String("[0]"), QStringLiteral("null:")});
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("compare did not finish");
+    if (process.exitCode() == 0)
+        return QString();
+    return QStringLiteral("%1 pixels differ").arg(QString::fromLocal8Bit(process.readAllStandardError().trimmed()));
 }
 
 } // namespace PreviewTestKit

@@ -25,5 +25,8 @@ bool drawAnimation(const QString &path);
 qint64 transparentPixelCount(const QString &path);
 // The picture's first frame as ImageMagick decodes it, saved as a PNG of the same depth.
 bool decodeFirstFrame(const QString &picture, const QString &png);
+// Empty when the first frames of both pictures have the same size and the same pixels, alpha
+// included, as ImageMagick reads them; otherwise what differs.
+QString imageMagickDifference(const QString &first, const QString &second);
 
 } // namespace PreviewTestKit

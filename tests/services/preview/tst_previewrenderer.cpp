@@ -41,19 +41,25 @@ void TestPreviewRenderer::matchesRun_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("colour"); // as the colour box labels it, or the custom "#rrggbb"
     QTest::addColumn<int>("tolerance");
     QTest::addColumn<QString>("resultName");
     QTest::addColumn<int>("frames");
 
-    QTest::newRow("anti-aliased png, exact") << "logo.png" << "white" << "White" << 0 << "logo.png" << 1;
+    QTest::newRow("anti-aliased png, exact") << "logo.png" << "white" << "#3a7bd5" << "White" << 0 << "logo.png" << 1;
+    // ImageMagick writes this result as 16-bit RGB with blue as the transparent colour key, a
+    // PNG that Qt misreads.
+    QTest::newRow("png, the disc's colour") << "logo.png" << "white" << "blue" << "Blue" << 0 << "logo.png" << 1;
     // The run writes a JPEG's result as PNG; the preview must show those pixels, not a JPEG's.
-    QTest::newRow("jpeg, tolerance 10") << "photo.jpg" << "white" << "White" << 10 << "photo.png" << 1;
-    QTest::newRow("bmp, custom colour, tolerance 5") << "logo.bmp" << "#3a7bd5" << "#3a7bd5" << 5 << "logo.bmp" << 1;
+    QTest::newRow("jpeg, tolerance 10") << "photo.jpg" << "white" << "#3a7bd5" << "White" << 10 << "photo.png" << 1;
+    QTest::newRow("bmp, custom colour, tolerance 5")
+        << "logo.bmp" << "#3a7bd5" << "white" << "#3a7bd5" << 5 << "logo.bmp" << 1;
     // An alpha of 1 in 65535 is not transparent, though it is 0 at 8 bits.
-    QTest::newRow("16-bit png, all but transparent edge") << "deep.png" << "white" << "White" << 10 << "deep.png" << 1;
+    QTest::newRow("16-bit png, all but transparent edge")
+        << "deep.png" << "white" << "#3a7bd5" << "White" << 10 << "deep.png" << 1;
     // Several frames do not fit in the PNG the preview asks for first.
-    QTest::newRow("optimised gif of three frames") << "anim.gif" << "white" << "White" << 0 << "anim.gif" << 3;
+    QTest::newRow("optimised gif of three frames") << "anim.gif" << "white" << "" << "White" << 0 << "anim.gif" << 3;
 }
 
 // The preview's result is pixel for pixel the first frame of what "Start Converting" writes for
@@ -63,6 +69,7 @@ void TestPreviewRenderer::matchesRun()
 {
     QFETCH(QString, name);
     QFETCH(QString, background);
+    QFETCH(QString, shape);
     QFETCH(QString, colour);
     QFETCH(int, tolerance);
     QFETCH(QString, resultName);
@@ -75,9 +82,7 @@ void TestPreviewRenderer::matchesRun()
     if (name.endsWith(QLatin1String(".gif")))
         QVERIFY(drawAnimation(input));
     else
-        QVERIFY(drawLogo(input, background, background == QLatin1String("white") ? QStringLiteral("#3a7bd5")
-                                                                               : QStringLiteral("white"),
-                         name == QLatin1String("deep.png")));
+        QVERIFY(drawLogo(input, background, shape, name == QLatin1String("deep.png")));
 
     RunModels models(sandbox);
     models.addFiles({input});
@@ -106,12 +111,12 @@ void TestPreviewRenderer::matchesRun()
     QVERIFY(rendering.transparentPixels < qint64(rendering.result.width()) * rendering.result.height());
     const QString shownResult = sandbox.path(QStringLiteral("shown-result.png"));
     QVERIFY(rendering.result.save(shownResult));
-    QCOMPARE(pixelDifference(shownResult, written), QString());
+    QCOMPARE(imageMagickDifference(shownResult, written), QString());
     const QString shownOriginal = sandbox.path(QStringLiteral("shown-original.png"));
     const QString decoded = sandbox.path(QStringLiteral("decoded.png"));
     QVERIFY(rendering.original.save(shownOriginal));
     QVERIFY(decodeFirstFrame(input, decoded));
-    QCOMPARE(pixelDifference(shownOriginal, decoded), QString());
+    QCOMPARE(imageMagickDifference(shownOriginal, decoded), QString());
 }
 
 // A render asked for while another is at work replaces it: the older one's result never
