@@ -6,12 +6,14 @@
 #include "services/filelist/filelistmodel.h"
 
 #include <QCursor>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
@@ -69,14 +71,21 @@ bool FileListView::isBusy() const
     return m_busy && m_busy->isBusy();
 }
 
+int FileListView::selectedRow() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !selectionModel()->isSelected(current))
+        return -1;
+    return current.row();
+}
+
 void FileListView::RemoveSelectedFile()
 {
     if (isBusy() || m_model->rowCount() == 0)
         return;
-    const QModelIndex current = currentIndex();
-    if (!current.isValid() || !selectionModel()->isSelected(current))
-        return;
-    m_model->removeAt(current.row());
+    const int row = selectedRow();
+    if (row >= 0)
+        m_model->removeAt(row);
 }
 
 void FileListView::ClearFileList()
@@ -171,7 +180,50 @@ void FileListView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (event->key() == Qt::Key_Space) {
+        const int row = selectedRow();
+        if (row >= 0)
+            emit previewRequested(m_model->textAt(row));
+        event->accept();
+        return;
+    }
     QTreeView::keyPressEvent(event);
+}
+
+void FileListView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The right-button press that opens the menu picked up the entry as every press does, but
+    // its release goes to the menu: the pick-up ends here, or the entry would travel with the
+    // pointer after the menu has closed.
+    m_dragging = false;
+    viewport()->unsetCursor();
+    event->accept();
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QString path = m_model->textAt(row);
+
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("listMenu"));
+    QAction *preview = menu.addAction(tr("Preview"));
+    preview->setObjectName(QStringLiteral("previewAction"));
+    menu.setDefaultAction(preview);
+    QAction *remove = menu.addAction(tr("Remove"));
+    remove->setObjectName(QStringLiteral("removeAction"));
+    remove->setEnabled(!isBusy());
+    QAction *openFolder = menu.addAction(tr("Open Containing Folder"));
+    openFolder->setObjectName(QStringLiteral("openFolderAction"));
+
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                          ? event->globalPos()
+                          : viewport()->mapToGlobal(visualRect(currentIndex()).center());
+    QAction *chosen = menu.exec(at);
+    if (chosen == preview)
+        emit previewRequested(path);
+    else if (chosen == remove)
+        RemoveSelectedFile(); // the run may have begun while the menu was open
+    else if (chosen == openFolder)
+        emit openFolderRequested(path);
 }
 
 void FileListView::acceptFileDrag(QDropEvent *event)

@@ -15,6 +15,8 @@ class FileListModel;
 // text travels with the pointer. Nothing is ever dragged out of the list. Double-click and the
 // Delete key remove the selected entry. Local files and folders dropped from other programs
 // are handed on through pathsDropped. While the program is busy, nothing is removed.
+// A right-click opens a menu for the selected entry: preview it, remove it (as Delete does), or
+// open its folder; Space asks for its preview too.
 class FileListView : public QTreeView
 {
     Q_OBJECT
@@ -44,6 +46,9 @@ signals:
     void pathsDropped(const QStringList &paths);
     // The mouse moved over the list (for the window's pointer feedback).
     void mouseMovedOver();
+    // The user asked for the preview of an entry, or for the folder that holds it.
+    void previewRequested(const QString &path);
+    void openFolderRequested(const QString &path);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -51,6 +56,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -58,6 +64,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The selected entry's row; -1 when none is selected.
+    int selectedRow() const;
     void exchangeWith(const QModelIndex &under, int pointerY);
     void acceptFileDrag(QDropEvent *event);
     bool isBusy() const;

@@ -18,6 +18,7 @@
 #include "services/folders/folderpicker.h"
 #include "services/samples/samplefiles.h"
 #include "ui/cursorfile.h"
+#include "ui/previewwindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -78,8 +79,11 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     m_addFiles = std::make_unique<AddFilesCommand>(*m_files, m_dialogs, *m_treeAdder);
     m_addFolder = std::make_unique<AddFolderCommand>(m_dialogs, *m_busy, *m_treeAdder);
     m_run = std::make_unique<ConversionRun>(*m_files, *m_choices, *m_busy, *m_progress, m_dialogs);
+    m_preview = new PreviewWindow(*m_choices, this);
     connect(m_ui->ListView1, &FileListView::pathsDropped, this,
             [this](const QStringList &paths) { m_addFiles->addDropped(paths); });
+    connect(m_ui->ListView1, &FileListView::previewRequested, this, &Form1::showPreview);
+    connect(m_ui->ListView1, &FileListView::openFolderRequested, this, &Form1::openContainingFolder);
     connect(m_ui->PushButton2, &QPushButton::clicked, this, &Form1::addImageFiles);
     connect(m_ui->PushButton3, &QPushButton::clicked, this, &Form1::addFolder);
     connect(m_ui->PushButton4, &QPushButton::clicked, this, &Form1::clearList);
@@ -301,6 +305,7 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     m_run->abandon();
     m_treeAdder->abandon();
+    m_preview->close();
     event->accept();
     emit windowClosed();
 }
@@ -337,4 +342,17 @@ void Form1::browseOutputFolder()
 void Form1::startConversion()
 {
     m_run->start();
+}
+
+void Form1::showPreview(const QString &path)
+{
+    m_preview->showFile(path);
+}
+
+void Form1::openContainingFolder(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!m_dialogs.openUrl(QUrl::fromLocalFile(folder)))
+        m_dialogs.showMessage(AppInfo::applicationTitle(), tr("The folder %1 cannot be opened.").arg(folder),
+                              Dialogs::Icon::None);
 }

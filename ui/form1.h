@@ -13,6 +13,7 @@ class Dialogs;
 class FileListModel;
 class FileListView;
 class FolderTreeAdder;
+class PreviewWindow;
 class ProgressBar;
 class RunProgress;
 class UserChoices;
@@ -64,6 +65,9 @@ public:
     void loadSamples();
     void browseOutputFolder();
     void startConversion();
+    // What the list's menu and Space ask for.
+    void showPreview(const QString &path);
+    void openContainingFolder(const QString &path);
 
 signals:
     // The user closed the window; the work in progress has been abandoned.
@@ -97,4 +101,6 @@ private:
     std::unique_ptr<AddFilesCommand> m_addFiles;
     std::unique_ptr<AddFolderCommand> m_addFolder;
     std::unique_ptr<ConversionRun> m_run;
+    // One preview at a time, shown again for every file asked for.
+    PreviewWindow *m_preview;
 };

@@ -100,6 +100,8 @@ private slots:
     void removal_data();
     void removal();
     void removalOnEmptyList();
+    void menuAndSpace_data();
+    void menuAndSpace();
     void clearing();
     void exchange_data();
     void exchange();
@@ -147,6 +149,9 @@ void TestFileListView::removal_data()
     QTest::newRow("letter key") << "letter" << false << all;
     QTest::newRow("Delete key while busy") << "delete" << true << all;
     QTest::newRow("double-click while busy") << "double-click entry" << true << all;
+    QTest::newRow("menu's Remove") << "menu remove" << false << withoutB;
+    QTest::newRow("menu's Remove while busy") << "menu remove" << true << all;
+    QTest::newRow("Space") << "space" << false << all;
 }
 
 void TestFileListView::removal()
@@ -176,8 +181,65 @@ void TestFileListView::removal()
         doubleClick(list, centreOf(list, 2));
     else if (action == "double-click space")
         doubleClick(list, emptySpace(list));
+    else if (action == "menu remove")
+        QCOMPARE(chooseFromContextMenu(list->viewport(), centreOf(list, 2), "removeAction"), !busy);
+    else if (action == "space")
+        key(list, Qt::Key_Space);
 
     QCOMPARE(texts(list), expected);
+}
+
+void TestFileListView::menuAndSpace_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("selected"); // the entry selected before, 0 for none
+    QTest::addColumn<QString>("request"); // "preview", "folder" or none
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("menu's Preview") << "previewAction" << 0 << "preview" << "/b.png";
+    QTest::newRow("menu's Open Containing Folder") << "openFolderAction" << 0 << "folder" << "/b.png";
+    QTest::newRow("menu closed") << "" << 0 << "" << "";
+    // Like a double-click there, the menu on empty space acts on the selected entry.
+    QTest::newRow("menu on empty space") << "previewAction" << 3 << "preview" << "/c.png";
+    QTest::newRow("menu on empty space, none selected") << "previewAction" << -1 << "" << "";
+    QTest::newRow("Space") << "space" << 3 << "preview" << "/c.png";
+    QTest::newRow("Space, none selected") << "space" << -1 << "" << "";
+}
+
+// The menu of a right-click on an entry (which selects it) and Space on the selected entry ask
+// for its preview or its folder. Afterwards the pointer carries no entry: the menu took the
+// right button's release, and a move over another entry must not exchange them.
+void TestFileListView::menuAndSpace()
+{
+    QFETCH(QString, action);
+    QFETCH(int, selected);
+    QFETCH(QString, request);
+    QFETCH(QString, path);
+
+    Sandbox sandbox;
+    const QStringList entries{"/a.png", "/b.png", "/c.png", "/d.png"};
+    Window window(entries);
+    FileListView *list = window.list;
+    if (selected > 0) {
+        mouse(list, QEvent::MouseButtonPress, centreOf(list, selected));
+        mouse(list, QEvent::MouseButtonRelease, centreOf(list, selected));
+    }
+    QSignalSpy previews(list, &FileListView::previewRequested);
+    QSignalSpy folders(list, &FileListView::openFolderRequested);
+
+    if (action == "space")
+        key(list, Qt::Key_Space);
+    else
+        chooseFromContextMenu(list->viewport(), selected == 0 ? centreOf(list, 2) : emptySpace(list),
+                              action.isEmpty() ? nullptr : qPrintable(action));
+
+    QCOMPARE(previews.count(), request == "preview" ? 1 : 0);
+    QCOMPARE(folders.count(), request == "folder" ? 1 : 0);
+    if (!request.isEmpty())
+        QCOMPARE((request == "preview" ? previews : folders).first().first().toString(), path);
+    QVERIFY(!list->isDragging());
+    mouse(list, QEvent::MouseMove, centreOf(list, 4));
+    QCOMPARE(texts(list), entries);
 }
 
 void TestFileListView::removalOnEmptyList()

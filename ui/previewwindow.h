@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "services/preview/previewrenderer.h"
+
+class PreviewPane;
+class QLabel;
+class QPushButton;
+class UserChoices;
+
+// The preview of one listed file, in a window of its own beside the main window: the original
+// and the result side by side, on a checkerboard, as the converter program makes them, and how
+// many pixels become transparent. It follows the colour and the tolerance while it is open. A
+// click on the original picks that pixel's colour as the custom colour. Both pictures zoom and
+// move together, so the same pixels are always side by side.
+class PreviewWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PreviewWindow(UserChoices &choices, QWidget *parent = nullptr);
+
+    // Shows the window, raised, with the preview of this file, fitted.
+    void showFile(const QString &path);
+    QString file() const { return m_path; }
+
+signals:
+    // The window shows a new render, or why there is none.
+    void updated();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void render();
+    void onRendered(const PreviewRenderer::Rendering &rendering);
+    void onFailed(const QString &path, const QString &reason);
+    void showChoice();
+    void pick(const QPoint &pixel);
+    void zoomAt(double steps, const QPointF &panePoint);
+    void zoomInOut(double steps);
+    void zoomToFit();
+    void zoomToActualSize();
+    void moveBy(const QPointF &paneDistance);
+    void setView(double scale, const QPointF &centre);
+    void showZoom();
+
+    UserChoices &m_choices;
+    PreviewRenderer m_renderer;
+    QString m_path;
+
+    QLabel *m_fileLabel;
+    QLabel *m_choiceLabel;
+    PreviewPane *m_original;
+    PreviewPane *m_result;
+    QLabel *m_count;
+    QLabel *m_message;
+    QLabel *m_zoomLevel;
+};
