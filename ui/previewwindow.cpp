@@ -154,7 +154,8 @@ void PreviewWindow::showFile(const QString &path)
 
 void PreviewWindow::closeEvent(QCloseEvent *event)
 {
-    m_renderer.cancel();
+    // Nothing renders while the window is closed; its converter need not wait.
+    m_renderer.release();
     QWidget::closeEvent(event);
 }
 

@@ -102,7 +102,7 @@ PreviewRenderer::PreviewRenderer(QObject *parent)
 
 PreviewRenderer::~PreviewRenderer()
 {
-    cancel();
+    release();
 }
 
 void PreviewRenderer::render(const QString &path, const QString &colour, int tolerance)
@@ -156,6 +156,16 @@ void PreviewRenderer::cancel()
     }
     closeFiles();
     m_stage = Stage::Idle;
+}
+
+void PreviewRenderer::release()
+{
+    cancel();
+    if (m_converter) {
+        m_converter->kill();
+        m_converter->deleteLater();
+        m_converter = nullptr;
+    }
 }
 
 void PreviewRenderer::ask(Stage stage)

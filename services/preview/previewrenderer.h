@@ -41,6 +41,8 @@ public:
     void render(const QString &path, const QString &colour, int tolerance);
     // Drops the render at work, if any; no signal follows for it.
     void cancel();
+    // Drops the render at work and ends the converter; a later render starts a new one.
+    void release();
     bool isRendering() const { return m_stage != Stage::Idle; }
 
 signals:
