@@ -5,8 +5,8 @@
 #include "ui/cursorfile.h"
 #include "services/filelist/filelistmodel.h"
 
-#include <QCursor>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
