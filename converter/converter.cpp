@@ -1,10 +1,12 @@
 #include "converter/converter.h"
 
+#include "converter/animationencoder.h"
 #include "converter/declaredsize.h"
 #include "converter/filedeadline.h"
 #include "converter/formatfence.h"
 #include "converter/inputfile.h"
 #include "converter/magickapi.h"
+#include "converter/magickhandles.h"
 #include "converter/magicksession.h"
 #include "converter/outputfile.h"
 #include "converter/outputformat.h"
@@ -12,14 +14,9 @@
 #include "converter/reply.h"
 #include "converter/request.h"
 
-#include <memory>
+#include <utility>
 
 namespace {
-
-// Freed with the file, whichever way its conversion ends: the converter lives for thousands.
-using Wand = std::unique_ptr<MagickWand, decltype(&DestroyMagickWand)>;
-using Colour = std::unique_ptr<PixelWand, decltype(&DestroyPixelWand)>;
-using Blob = std::unique_ptr<unsigned char, decltype(&MagickRelinquishMemory)>;
 
 Reply failed(const char *reason, const std::string &message)
 {
@@ -95,7 +92,7 @@ Reply Converter::handle(const Request &request, int input, int output)
 
     // The deadline outlives the wand that reports to it.
     FileDeadline deadline(m_timePerFile);
-    const Wand wand(NewMagickWand(), &DestroyMagickWand);
+    Wand wand(NewMagickWand(), &DestroyMagickWand);
     deadline.watch(wand.get());
     // Only the fence's decoder: the format is named, so ImageMagick does not guess it.
     MagickSetFormat(wand.get(), FormatFence::coder(format));
@@ -109,6 +106,20 @@ Reply Converter::handle(const Request &request, int input, int output)
             .add(ConverterProtocol::FramesKey, std::to_string(frames))
             .add(ConverterProtocol::FormatKey, written.name());
 
+    // An animation may store of each frame only what changed since the frames before. Painted
+    // as stored, a pixel of the colour that a frame leaves showing from an earlier frame would
+    // stay, and one that a frame repaints with the colour would show the earlier frame through.
+    // So every frame is put together in full, as it shows, before it is painted.
+    const bool animation = frames > 1 && FormatFence::animates(format);
+    if (animation) {
+        MagickResetIterator(wand.get());
+        Wand shown(MagickCoalesceImages(wand.get()), &DestroyMagickWand);
+        if (!shown || deadline.passed())
+            return libraryFailure(wand.get(), deadline, "put the animation's frames together");
+        wand = std::move(shown);
+        deadline.watch(wand.get());
+    }
+
     // As "-fuzz N%" does: N percent of one more than the largest quantum.
     const double fuzz = request.fuzz() / 100.0 * (double(QuantumRange) + 1.0);
     MagickResetIterator(wand.get());
@@ -121,7 +132,8 @@ Reply Converter::handle(const Request &request, int input, int output)
     MagickSetFormat(wand.get(), written.coder().c_str());
 
     std::size_t length = 0;
-    const Blob blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
+    const Blob blob = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), length)
+                                : Blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
     if (!blob || length == 0 || deadline.passed())
         return libraryFailure(wand.get(), deadline, "write " + written.name());
 

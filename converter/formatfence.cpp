@@ -58,3 +58,8 @@ const char *FormatFence::coder(Format format)
     }
     return "";
 }
+
+bool FormatFence::animates(Format format)
+{
+    return format == Format::Gif || format == Format::WebP;
+}

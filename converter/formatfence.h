@@ -14,4 +14,8 @@ public:
     static Format recognise(const std::vector<unsigned char> &bytes);
     // ImageMagick's name of the coder that reads the format ("PNG", "TIFF64").
     static const char *coder(Format format);
+    // Whether the frames of a picture in this format are the layers of one animation, each
+    // drawn over what the frames before it leave (GIF, WebP), rather than pictures of their
+    // own (the pages of a TIFF, the sizes of an icon).
+    static bool animates(Format format);
 };

@@ -48,6 +48,40 @@ QByteArray frames(const QString &file)
     return text;
 }
 
+QByteArray shownPixels(const QString &file)
+{
+    QByteArray dump;
+    runConverter({file, QStringLiteral("-coalesce"), QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("rgba:-")},
+                 &dump);
+    for (int pixel = 0; pixel + 8 <= dump.size(); pixel += 8) {
+        if (dump.at(pixel + 6) == 0 && dump.at(pixel + 7) == 0)
+            dump.replace(pixel, 6, QByteArray(6, '\0'));
+    }
+    return dump;
+}
+
+QByteArray shownFrames(const QString &file)
+{
+    QByteArray text;
+    runConverter({file, QStringLiteral("-coalesce"), QStringLiteral("-format"), QStringLiteral("%m %wx%h\\n"),
+                  QStringLiteral("info:")},
+                 &text);
+    return text;
+}
+
+QByteArray playback(const QString &file)
+{
+    QByteArray text;
+    runConverter({file, QStringLiteral("-verbose"), QStringLiteral("info:")}, &text);
+    QByteArray timing;
+    for (const QByteArray &line : text.split('\n')) {
+        const QByteArray entry = line.trimmed();
+        if (entry.startsWith("Delay:") || entry.startsWith("Iterations:"))
+            timing += entry + '\n';
+    }
+    return timing;
+}
+
 const MagickSession &session()
 {
     static const MagickSession instance;

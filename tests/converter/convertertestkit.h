@@ -21,6 +21,14 @@ bool runConverter(const QStringList &arguments, QByteArray *output = nullptr);
 QByteArray pixels(const QString &file);
 // Format, size and whether it has alpha, of every frame, a line each ("PNG 48x32 True").
 QByteArray frames(const QString &file);
+// Every frame of an animation as it shows while the animation plays, each put together with
+// what its disposal leaves of the frames before: 16 bits per channel, red, green, blue and
+// alpha. A transparent pixel's colour, which nothing shows, is zero.
+QByteArray shownPixels(const QString &file);
+// Format and size of every frame as it shows, a line each ("GIF 48x32").
+QByteArray shownFrames(const QString &file);
+// How an animation plays: every frame's delay and loop count ("Delay: 20x100", "Iterations: 3").
+QByteArray playback(const QString &file);
 
 // This process's ImageMagick, set up as the converter program sets it up.
 const MagickSession &session();

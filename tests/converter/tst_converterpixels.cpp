@@ -11,7 +11,9 @@ using namespace ConverterTestKit;
 
 // The converter must give exactly what "convert IN [-fuzz N%] -transparent COLOUR OUT" gives:
 // the same format, every frame, and every pixel of it. The command-line converter draws each
-// input and makes the reference; both results are compared pixel by pixel.
+// input and makes the reference; both results are compared pixel by pixel. An animation must
+// play as its frames painted in full: every frame as it shows, with the delays and the loop
+// count of the original.
 class ConverterPixelsTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,8 @@ private slots:
     void initTestCase();
     void sameAsCommandLine_data();
     void sameAsCommandLine();
+    void animationsPlayAsPainted_data();
+    void animationsPlayAsPainted();
 
 private:
     QTemporaryDir m_dir;
@@ -50,6 +54,56 @@ QStringList framesOf(const QStringList &first, const QStringList &second, const 
     return QStringList{"("} + first + QStringList{")"} + second + third;
 }
 
+// Three frames on red, stored as ImageMagick's optimiser stores them: the first in full, the
+// others as the rectangles that change, with the pixels they leave as they were transparent.
+// White (the colour to make transparent) lies in a square that the later frames never repaint,
+// and a blue square turns white in the third frame, over which that frame is partial and
+// transparent elsewhere. A near-white dot (#f4f4f4) that only a tolerance takes appears in
+// the second frame and stays, unrepainted, in the third.
+QStringList optimisedAnimation()
+{
+    const QStringList first{"-size", "48x32", "xc:red", "-fill", "white", "-draw", "rectangle 4,4 13,13",
+                            "-fill", "blue", "-draw", "rectangle 30,4 39,13"};
+    const QStringList second = first + QStringList{"-fill", "lime", "-draw", "rectangle 20,20 25,25",
+                                                   "-fill", "#f4f4f4", "-draw", "rectangle 40,24 43,27"};
+    const QStringList third = first + QStringList{"-fill", "white", "-draw", "rectangle 30,4 39,13",
+                                                  "-fill", "lime", "-draw", "rectangle 22,20 27,25",
+                                                  "-fill", "#f4f4f4", "-draw", "rectangle 40,24 43,27"};
+    return QStringList{"-loop", "3", "-delay", "10", "("} + first + QStringList{")", "-delay", "20", "("} + second
+           + QStringList{")", "-delay", "30", "("} + third + QStringList{")", "-layers", "Optimize"};
+}
+
+// Where two pixel dumps of 16-bit RGBA differ first; empty when they do not.
+QString firstDifference(const QByteArray &ours, const QByteArray &expected)
+{
+    if (ours.size() != expected.size())
+        return QStringLiteral("%1 bytes instead of %2").arg(ours.size()).arg(expected.size());
+    for (int i = 0; i < ours.size(); i += 8) {
+        if (ours.mid(i, 8) != expected.mid(i, 8))
+            return QStringLiteral("pixel %1 differs: %2 instead of %3")
+                .arg(i / 8)
+                .arg(QString::fromLatin1(ours.mid(i, 8).toHex()), QString::fromLatin1(expected.mid(i, 8).toHex()));
+    }
+    return QString();
+}
+
+// Draws the row's input into folder; the file's name, without a format prefix.
+QString drawn(const QStringList &drawing, const QString &input, const QString &folder)
+{
+    const QString name = input.section(QLatin1Char(':'), -1);
+    const QString prefix = input.left(input.size() - name.size());
+    return runConverter(drawing + QStringList{prefix + folder + name}) ? folder + name : QString();
+}
+
+// "[-fuzz N%] -transparent COLOUR", as the command line is told what the converter is asked.
+QStringList painting(const QByteArray &colour, double fuzz)
+{
+    QStringList arguments;
+    if (fuzz > 0)
+        arguments << QStringLiteral("-fuzz") << QString::number(fuzz) + QLatin1Char('%');
+    return arguments << QStringLiteral("-transparent") << QString::fromLatin1(colour);
+}
+
 } // namespace
 
 void ConverterPixelsTest::initTestCase()
@@ -74,9 +128,6 @@ void ConverterPixelsTest::sameAsCommandLine_data()
     QTest::addColumn<int>("frames");
 
     const QStringList alpha = scene() + QStringList{"-alpha", "set", "-fill", "rgba(0,0,255,0.5)", "-draw", "rectangle 30,22 44,30"};
-    const QStringList animation = QStringList{"-delay", "10"}
-                                  + framesOf(scene(), otherScene("red"), otherScene("yellow"));
-
     QTest::newRow("PNG, 8 bits") << scene() << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 1;
     QTest::newRow("PNG, 16 bits") << scene() << "PNG48:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 1;
     QTest::newRow("PNG, grey") << scene() + QStringList{"-colorspace", "Gray"} << "in.png" << QByteArray("white")
@@ -84,7 +135,6 @@ void ConverterPixelsTest::sameAsCommandLine_data()
     QTest::newRow("PNG, palette") << scene() << "PNG8:in.png" << QByteArray("red") << 0.0 << QByteArray("png") << 1;
     QTest::newRow("PNG, with alpha") << alpha << "PNG32:in.png" << QByteArray("blue") << 0.0 << QByteArray("png") << 1;
     QTest::newRow("GIF") << scene() << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << 1;
-    QTest::newRow("GIF, animated") << animation << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << 3;
     QTest::newRow("GIF, with transparency")
         << QStringList{"-size", "48x32", "xc:none", "-fill", "white", "-draw", "rectangle 2,2 20,20", "-fill", "red",
                        "-draw", "rectangle 24,2 40,20"}
@@ -104,10 +154,8 @@ void ConverterPixelsTest::sameAsCommandLine_data()
     QTest::newRow("PNG written as png8") << scene() << "PNG24:in.png" << QByteArray("red") << 0.0 << QByteArray("png8") << 1;
     QTest::newRow("an extension ImageMagick does not know") << scene() << "PNG24:in.png" << QByteArray("white") << 0.0
                                                             << QByteArray("bak") << 1;
-    QTest::newRow("no extension") << animation << "in.gif" << QByteArray("white") << 0.0 << QByteArray() << 3;
     QTest::newRow("a colour as #rrggbb") << scene() << "PNG24:in.png" << QByteArray("#ff0000") << 0.0 << QByteArray("png") << 1;
     QTest::newRow("fuzz 5") << scene() << "PNG24:in.png" << QByteArray("white") << 5.0 << QByteArray("png") << 1;
-    QTest::newRow("fuzz 20, GIF") << animation << "in.gif" << QByteArray("white") << 20.0 << QByteArray("gif") << 3;
     QTest::newRow("fuzz 25, 16 bits") << scene() << "PNG48:in.png" << QByteArray("white") << 25.0 << QByteArray("png") << 1;
 }
 
@@ -122,10 +170,8 @@ void ConverterPixelsTest::sameAsCommandLine()
 
     const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
     const QString folder = row.path() + QLatin1Char('/');
-    const QString name = input.section(QLatin1Char(':'), -1);
-    const QString prefix = input.left(input.size() - name.size());
-    QVERIFY(runConverter(drawing + QStringList{prefix + folder + name}));
-    const QString in = folder + name;
+    const QString in = drawn(drawing, input, folder);
+    QVERIFY(!in.isEmpty());
     const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + QString::fromLatin1(extension);
     const QString ours = folder + QLatin1String("ours") + suffix;
     const QString theirs = folder + QLatin1String("theirs") + suffix;
@@ -135,28 +181,78 @@ void ConverterPixelsTest::sameAsCommandLine()
     QCOMPARE(reply.value(QByteArray()), QByteArray("done"));
     QCOMPARE(reply.value("frames").toInt(), frames);
 
-    QStringList reference{in};
-    if (fuzz > 0)
-        reference << QStringLiteral("-fuzz") << QString::number(fuzz) + QLatin1Char('%');
-    reference << QStringLiteral("-transparent") << QString::fromLatin1(colour) << theirs;
-    QVERIFY(runConverter(reference));
+    QVERIFY(runConverter(QStringList{in} + painting(colour, fuzz) + QStringList{theirs}));
 
     const QByteArray expectedFrames = ConverterTestKit::frames(theirs);
     QCOMPARE(expectedFrames.count('\n'), frames);
     QCOMPARE(ConverterTestKit::frames(ours), expectedFrames);
     const QByteArray expectedPixels = pixels(theirs);
     QVERIFY(!expectedPixels.isEmpty());
-    const QByteArray ourPixels = pixels(ours);
-    QCOMPARE(ourPixels.size(), expectedPixels.size());
-    if (ourPixels != expectedPixels) {
-        for (int i = 0; i < ourPixels.size(); i += 8) {
-            if (ourPixels.mid(i, 8) != expectedPixels.mid(i, 8))
-                QFAIL(qPrintable(QStringLiteral("pixel %1 differs: %2 instead of %3")
-                                     .arg(i / 8)
-                                     .arg(QString::fromLatin1(ourPixels.mid(i, 8).toHex()),
-                                          QString::fromLatin1(expectedPixels.mid(i, 8).toHex()))));
-        }
-    }
+    const QString difference = firstDifference(pixels(ours), expectedPixels);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void ConverterPixelsTest::animationsPlayAsPainted_data()
+{
+    QTest::addColumn<QStringList>("drawing");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("colour");
+    QTest::addColumn<double>("fuzz");
+    QTest::addColumn<QByteArray>("extension");
+
+    // Full frames: the white that becomes transparent in the second and third frames covers
+    // red and white of the first.
+    const QStringList full = QStringList{"-delay", "10"} + framesOf(scene(), otherScene("red"), otherScene("yellow"));
+
+    QTest::newRow("GIF, full frames") << full << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif");
+    QTest::newRow("GIF, full frames, no extension") << full << "in.gif" << QByteArray("white") << 0.0 << QByteArray();
+    QTest::newRow("GIF, full frames, fuzz 20") << full << "in.gif" << QByteArray("white") << 20.0 << QByteArray("gif");
+    QTest::newRow("GIF, optimised") << optimisedAnimation() << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif");
+    QTest::newRow("GIF, optimised, fuzz 5") << optimisedAnimation() << "in.gif" << QByteArray("white") << 5.0
+                                            << QByteArray("gif");
+    QTest::newRow("GIF, optimised, a colour the later frames repaint")
+        << optimisedAnimation() << "in.gif" << QByteArray("lime") << 0.0 << QByteArray("gif");
+    QTest::newRow("WebP, animated, written as GIF")
+        << optimisedAnimation() + QStringList{"-define", "webp:lossless=true"} << "in.webp" << QByteArray("white") << 0.0
+        << QByteArray("gif");
+}
+
+void ConverterPixelsTest::animationsPlayAsPainted()
+{
+    QFETCH(QStringList, drawing);
+    QFETCH(QString, input);
+    QFETCH(QByteArray, colour);
+    QFETCH(double, fuzz);
+    QFETCH(QByteArray, extension);
+
+    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const QString folder = row.path() + QLatin1Char('/');
+    const QString in = drawn(drawing, input, folder);
+    QVERIFY(!in.isEmpty());
+    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + QString::fromLatin1(extension);
+    const QString ours = folder + QLatin1String("ours") + suffix;
+    const QString theirs = folder + QLatin1String("theirs") + suffix;
+
+    Converter converter(session());
+    const QMap<QByteArray, QByteArray> reply = convert(converter, in, ours, colour, fuzz, extension);
+    QCOMPARE(reply.value(QByteArray()), QByteArray("done"));
+    QCOMPARE(reply.value("frames").toInt(), 3);
+
+    // The frames as they show, painted, each written in full and cleared after it is shown, so
+    // that the reference plays exactly the painted frames.
+    QVERIFY(runConverter(QStringList{in, "-coalesce"} + painting(colour, fuzz)
+                         + QStringList{"-set", "dispose", "Background", theirs}));
+
+    const QByteArray expectedFrames = shownFrames(theirs);
+    QCOMPARE(expectedFrames.count('\n'), 3);
+    QCOMPARE(shownFrames(ours), expectedFrames);
+    const QByteArray expectedPlayback = playback(in);
+    QVERIFY(expectedPlayback.contains("Delay:"));
+    QCOMPARE(playback(ours), expectedPlayback);
+    const QByteArray expectedPixels = shownPixels(theirs);
+    QVERIFY(!expectedPixels.isEmpty());
+    const QString difference = firstDifference(shownPixels(ours), expectedPixels);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QTEST_GUILESS_MAIN(ConverterPixelsTest)

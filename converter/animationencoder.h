@@ -1,0 +1,34 @@
+#pragma once
+
+#include "converter/magickhandles.h"
+
+#include <cstddef>
+#include <string>
+
+class FileDeadline;
+
+// Writes an animation whose frames have been painted in full, so that it plays exactly the
+// painted frames. ImageMagick's encoders draw every frame over what the frame before leaves;
+// a pixel the painting made transparent would show the frame before instead of nothing. So
+// every frame clears the picture after it is shown. A GIF, which can store only what changes
+// between frames, is first written with its frames cropped to their changes (ImageMagick's
+// layer optimisation, which picks each frame's disposal); that file is kept only when it
+// plays as painted: decoded and put together again, every frame has the delay and every pixel
+// of its painted frame. Otherwise the full frames are written, a larger file that plays
+// exactly as painted.
+class AnimationEncoder
+{
+public:
+    // The deadline must watch the painted frames' wand.
+    explicit AnimationEncoder(FileDeadline &deadline);
+
+    // The file of the painted frames in the format of ImageMagick's coder; null when it could
+    // not be written (the painted wand's exception says why).
+    Blob encode(MagickWand *painted, const std::string &coder, std::size_t &length) const;
+
+private:
+    Blob optimised(MagickWand *painted, const std::string &coder, std::size_t &length) const;
+    bool playsAs(const Blob &file, std::size_t length, const std::string &coder, MagickWand *painted) const;
+
+    FileDeadline &m_deadline;
+};
