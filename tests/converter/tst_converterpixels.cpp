@@ -3,9 +3,14 @@
 #include "converter/converter.h"
 #include "converter/magicksession.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <webp/demux.h>
+
+#include <algorithm>
 
 using namespace ConverterTestKit;
 
@@ -24,6 +29,7 @@ private slots:
     void sameAsCommandLine();
     void animationsPlayAsPainted_data();
     void animationsPlayAsPainted();
+    void webPAnimationPlaysAsPainted();
 
 private:
     QTemporaryDir m_dir;
@@ -93,6 +99,36 @@ QString drawn(const QStringList &drawing, const QString &input, const QString &f
     const QString name = input.section(QLatin1Char(':'), -1);
     const QString prefix = input.left(input.size() - name.size());
     return runConverter(drawing + QStringList{prefix + folder + name}) ? folder + name : QString();
+}
+
+// A WebP animation as libwebp plays it: the alpha of every frame as it shows, 8 bits a pixel.
+QByteArray playedAlpha(const QString &file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = in.readAll();
+    const WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()), std::size_t(bytes.size())};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_RGBA;
+    WebPAnimDecoder *decoder = WebPAnimDecoderNew(&data, &options);
+    WebPAnimInfo info;
+    if (!decoder || !WebPAnimDecoderGetInfo(decoder, &info)) {
+        WebPAnimDecoderDelete(decoder);
+        return {};
+    }
+    QByteArray alpha;
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t *rgba = nullptr;
+        int timestamp = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &rgba, &timestamp))
+            break;
+        for (uint32_t pixel = 0; pixel < info.canvas_width * info.canvas_height; ++pixel)
+            alpha += char(rgba[4 * pixel + 3]);
+    }
+    WebPAnimDecoderDelete(decoder);
+    return alpha;
 }
 
 // "[-fuzz N%] -transparent COLOUR", as the command line is told what the converter is asked.
@@ -215,6 +251,15 @@ void ConverterPixelsTest::animationsPlayAsPainted_data()
     QTest::newRow("WebP, animated, written as GIF")
         << optimisedAnimation() + QStringList{"-define", "webp:lossless=true"} << "in.webp" << QByteArray("white") << 0.0
         << QByteArray("gif");
+    // More colours in a frame than a GIF holds: the GIF encoder reduces them, so no cropped
+    // file plays the painted frames, and the full frames are written as the reference is.
+    QTest::newRow("WebP of many colours, written as GIF")
+        << QStringList{"-delay", "10", "(", "-size", "48x32", "xc:", "-channel", "R", "-fx", "i/w", "-channel", "G",
+                       "-fx", "j/h", "+channel", "-fill", "white", "-draw", "rectangle 4,4 13,13", ")",
+                       "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 30,10 39,19", ")",
+                       "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 16,20 25,29", ")",
+                       "-define", "webp:lossless=true"}
+        << "in.webp" << QByteArray("white") << 0.0 << QByteArray("gif");
 }
 
 void ConverterPixelsTest::animationsPlayAsPainted()
@@ -253,6 +298,36 @@ void ConverterPixelsTest::animationsPlayAsPainted()
     QVERIFY(!expectedPixels.isEmpty());
     const QString difference = firstDifference(shownPixels(ours), expectedPixels);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A WebP result is encoded with loss, so its colours cannot be compared; where it is
+// transparent can. ImageMagick's WebP encoder draws each frame over the one before, so a frame
+// that does not clear after it is shown lets the next frame's painted pixels show it. (Its
+// frame durations and loop count are its own: ImageMagick 6 does not keep them in WebP.)
+void ConverterPixelsTest::webPAnimationPlaysAsPainted()
+{
+    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const QString folder = row.path() + QLatin1Char('/');
+    const QString in = drawn(optimisedAnimation() + QStringList{"-define", "webp:lossless=true"}, "in.webp", folder);
+    QVERIFY(!in.isEmpty());
+    const QString ours = folder + QLatin1String("ours.webp");
+
+    Converter converter(session());
+    const QMap<QByteArray, QByteArray> reply = convert(converter, in, ours, "white", 0, "webp");
+    QCOMPARE(reply.value(QByteArray()), QByteArray("done"));
+    QCOMPARE(reply.value("frames").toInt(), 3);
+
+    QByteArray painted;
+    QVERIFY(runConverter({in, "-coalesce", "-transparent", "white", "-alpha", "extract", "-depth", "8", "gray:-"},
+                         &painted));
+    QCOMPARE(painted.size(), 3 * 48 * 32);
+    const QByteArray played = playedAlpha(ours);
+    QCOMPARE(played.size(), painted.size());
+    const int differs = int(std::mismatch(played.cbegin(), played.cend(), painted.cbegin(), painted.cend()).first
+                            - played.cbegin());
+    QVERIFY2(played == painted, qPrintable(QStringLiteral("frame %1, pixel %2 differs")
+                                              .arg(differs / (48 * 32) + 1)
+                                              .arg(differs % (48 * 32))));
 }
 
 QTEST_GUILESS_MAIN(ConverterPixelsTest)
