@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 namespace PreviewTestKit {
 
@@ -58,9 +59,10 @@ qint64 transparentPixelCount(const QString &path)
 {
     // Alpha 0 becomes white and every other alpha black; the mean of white is the share.
     QByteArray output;
-    if (!runImageMagick({path + QLatin1String("[0]"), QStringLiteral("-alpha"), QStringLiteral("extract"),
-                         QStringLiteral("-threshold"), QStringLiteral("0"), QStringLiteral("-negate"),
-                         QStringLiteral("-format"), QStringLiteral("%[fx:round(mean*w*h)]"), QStringLiteral("info:")},
+    if (!runImageMagick({path + QLatin1String("[0]"), QStringLiteral("-coalesce"), QStringLiteral("-alpha"),
+                         QStringLiteral("extract"), QStringLiteral("-threshold"), QStringLiteral("0"),
+                         QStringLiteral("-negate"), QStringLiteral("-format"), QStringLiteral("%[fx:round(mean*w*h)]"),
+                         QStringLiteral("info:")},
                         &output))
         return -1;
     bool ok = false;
@@ -70,7 +72,9 @@ qint64 transparentPixelCount(const QString &path)
 
 bool decodeFirstFrame(const QString &picture, const QString &png)
 {
-    return runImageMagick({picture + QLatin1String("[0]"), png});
+    // Coalesced: a later frame of an animation may store only a part of what it shows.
+    return runImageMagick(
+        {picture + QLatin1String("[0]"), QStringLiteral("-coalesce"), QStringLiteral("PNG64:") + png});
 }
 
 QString imageMagickDifference(const QString &first, const QString &second)
@@ -80,9 +84,14 @@ QString imageMagickDifference(const QString &first, const QString &second)
     const QString compare = QStandardPaths::findExecutable(QStringLiteral("compare"));
     if (compare.isEmpty())
         return QStringLiteral("ImageMagick's compare is not installed");
+    const QTemporaryDir frames;
+    const QString firstFrame = frames.filePath(QStringLiteral("first.png"));
+    const QString secondFrame = frames.filePath(QStringLiteral("second.png"));
+    if (!decodeFirstFrame(first, firstFrame) || !decodeFirstFrame(second, secondFrame))
+        return QStringLiteral("unreadable picture");
     QProcess process;
-    process.start(compare, {QStringLiteral("-metric"), QStringLiteral("AE"), first + QLatin1String("[0]"),
-                            second + QLatin1String("[0]"), QStringLiteral("null:")});
+    process.start(compare, {QStringLiteral("-metric"), QStringLiteral("AE"), firstFrame, secondFrame,
+                            QStringLiteral("null:")});
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return QStringLiteral("compare did not finish");
     if (process.exitCode() == 0)

@@ -20,13 +20,14 @@ bool drawLogo(const QString &path, const QString &background, const QString &sha
 // A three-frame GIF animation on white, optimised so the later frames store only what changes.
 bool drawAnimation(const QString &path);
 
-// How many pixels of the picture's first frame are fully transparent, as ImageMagick counts
-// them; -1 when it cannot read the picture.
+// How many pixels of the picture's first frame, as it shows, are fully transparent, as
+// ImageMagick counts them; -1 when it cannot read the picture.
 qint64 transparentPixelCount(const QString &path);
-// The picture's first frame as ImageMagick decodes it, saved as a PNG of the same depth.
+// The picture's first frame as it shows, as ImageMagick decodes it, saved as a PNG of 16 bits
+// for each of red, green, blue and alpha.
 bool decodeFirstFrame(const QString &picture, const QString &png);
-// Empty when the first frames of both pictures have the same size and the same pixels, alpha
-// included, as ImageMagick reads them; otherwise what differs.
+// Empty when the first frames of both pictures show the same pixels, alpha included, as
+// ImageMagick reads them; otherwise what differs.
 QString imageMagickDifference(const QString &first, const QString &second);
 
 } // namespace PreviewTestKit
