@@ -56,6 +56,7 @@ Blob AnimationEncoder::optimised(MagickWand *painted, const std::string &coder, 
     const Wand layers(MagickOptimizeImageLayers(painted), &DestroyMagickWand);
     if (!layers || m_deadline.passed())
         return none();
+    m_deadline.watch(layers.get());
     MagickSetFormat(layers.get(), coder.c_str());
     Blob file(MagickGetImagesBlob(layers.get(), &length), &MagickRelinquishMemory);
     if (!file || length == 0 || m_deadline.passed() || !playsAs(file, length, coder, painted))
