@@ -12,10 +12,11 @@ class FileDeadline;
 // a pixel the painting made transparent would show the frame before instead of nothing. So
 // every frame clears the picture after it is shown. A GIF, which can store only what changes
 // between frames, is first written with its frames cropped to their changes (ImageMagick's
-// layer optimisation, which picks each frame's disposal); that file is kept only when it
-// plays as painted: decoded and put together again, every frame has the delay and every pixel
-// of its painted frame. Otherwise the full frames are written, a larger file that plays
-// exactly as painted.
+// layer optimisation, which picks each frame's disposal; the first frame stays whole, since
+// viewers differ on what shows around it). That file is kept only when it plays as painted in
+// every viewer: decoded and played (see GifPlayer), every frame has the delay and every pixel
+// of its painted frame. Otherwise the full frames are written, a larger file that plays as
+// painted.
 class AnimationEncoder
 {
 public:
@@ -28,6 +29,10 @@ public:
 
 private:
     Blob optimised(MagickWand *painted, const std::string &coder, std::size_t &length) const;
+    // Puts the painted first frame in place of the cropped one, with the disposal the
+    // optimisation chose: the same picture, as the canvas around the cropped frame is
+    // transparent, but one that no viewer fills with the background colour.
+    bool coverCanvas(MagickWand *layers, MagickWand *painted) const;
     bool playsAs(const Blob &file, std::size_t length, const std::string &coder, MagickWand *painted) const;
 
     FileDeadline &m_deadline;

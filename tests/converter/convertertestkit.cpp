@@ -6,7 +6,10 @@
 #include "converter/requesthandler.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
+#include <QRgba64>
+#include <QtEndian>
 #include <QStandardPaths>
 
 #include <fcntl.h>
@@ -56,6 +59,26 @@ QByteArray shownPixels(const QString &file)
     for (int pixel = 0; pixel + 8 <= dump.size(); pixel += 8) {
         if (dump.at(pixel + 6) == 0 && dump.at(pixel + 7) == 0)
             dump.replace(pixel, 6, QByteArray(6, '\0'));
+    }
+    return dump;
+}
+
+QByteArray qtShownPixels(const QString &file)
+{
+    QImageReader reader(file);
+    QByteArray dump;
+    for (int frame = 0; frame < reader.imageCount(); ++frame) {
+        const QImage shown = reader.read().convertToFormat(QImage::Format_RGBA64);
+        for (int y = 0; y < shown.height(); ++y) {
+            const auto *pixel = reinterpret_cast<const QRgba64 *>(shown.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x, ++pixel) {
+                const bool transparent = pixel->isTransparent();
+                for (const quint16 channel : {pixel->red(), pixel->green(), pixel->blue(), pixel->alpha()}) {
+                    const quint16 value = qToLittleEndian(transparent ? quint16(0) : channel);
+                    dump.append(reinterpret_cast<const char *>(&value), sizeof value);
+                }
+            }
+        }
     }
     return dump;
 }

@@ -25,6 +25,10 @@ QByteArray frames(const QString &file);
 // what its disposal leaves of the frames before: 16 bits per channel, red, green, blue and
 // alpha. A transparent pixel's colour, which nothing shows, is zero.
 QByteArray shownPixels(const QString &file);
+// The same, as Qt's reader shows the frames of a GIF: it fills what a frame without a
+// transparent colour clears with the GIF's background colour, where ImageMagick clears to
+// transparent.
+QByteArray qtShownPixels(const QString &file);
 // Format and size of every frame as it shows, a line each ("GIF 48x32").
 QByteArray shownFrames(const QString &file);
 // How an animation plays: every frame's delay and loop count ("Delay: 20x100", "Iterations: 3").

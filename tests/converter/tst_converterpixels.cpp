@@ -298,6 +298,15 @@ void ConverterPixelsTest::animationsPlayAsPainted()
     QVERIFY(!expectedPixels.isEmpty());
     const QString difference = firstDifference(shownPixels(ours), expectedPixels);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    // Viewers that clear to the background colour show the same.
+    QEXPECT_FAIL("GIF, optimised, a colour the later frames repaint",
+                 "the first frame has no transparent pixel, so ImageMagick writes it without a transparent "
+                 "colour, and what it clears for the second frame's transparent pixels is filled with the "
+                 "background colour",
+                 Abort);
+    const QString qtDifference = firstDifference(qtShownPixels(ours), expectedPixels);
+    QVERIFY2(qtDifference.isEmpty(), qPrintable(qtDifference));
 }
 
 // A WebP result is encoded with loss, so its colours cannot be compared; where it is
