@@ -118,6 +118,35 @@ def check_transparent_copy(source, output, key=(255, 0, 255)):
     return cleared
 
 
+def converted_rgba(source, colour, fuzz=0):
+    """(width, height, bytes) of `convert source -fuzz FUZZ% -transparent COLOUR` as 8-bit RGBA:
+    the command-line converter's answer, to hold the program's result against."""
+    raw = subprocess.run(["convert", source + "[0]", "-fuzz", "%g%%" % fuzz, "-transparent", colour,
+                          "-depth", "8", "rgba:-"], check=True, capture_output=True).stdout
+    width, height, _ = rgba_pixels(source)
+    return width, height, raw
+
+
+def check_like_converter(source, output, colour, fuzz):
+    """The output is a PNG that equals `convert source -fuzz FUZZ% -transparent COLOUR`: the same
+    alpha everywhere, the same colour wherever a pixel shows.
+
+    Returns (pixels made transparent, pixels the exact colour alone makes transparent)."""
+    check(os.path.isfile(output), "missing output %s" % output)
+    with open(output, "rb") as f:
+        check(f.read(8) == b"\x89PNG\r\n\x1a\n", "%s is not a PNG file" % output)
+    w1, h1, expected = converted_rgba(source, colour, fuzz)
+    w2, h2, actual = rgba_pixels(output)
+    check((w1, h1) == (w2, h2), "%s: size %dx%d, expected %dx%d" % (output, w2, h2, w1, h1))
+    for i in range(0, len(expected), 4):
+        alpha = expected[i + 3]
+        check(actual[i + 3] == alpha and (alpha == 0 or actual[i:i + 3] == expected[i:i + 3]),
+              "%s: pixel %d is %s, the command-line converter gives %s"
+              % (output, i // 4, tuple(actual[i:i + 4]), tuple(expected[i:i + 4])))
+    exact = converted_rgba(source, colour)[2]
+    return actual[3::4].count(0), exact[3::4].count(0)
+
+
 # A session in the virtual X server -----------------------------------------------------------
 
 class Session:
@@ -246,6 +275,12 @@ class Session:
         self.x.key("Return")
         self.wait_setting("Combo1", str(index))
 
+    def set_tolerance(self, main, percent):
+        self.click(main, "Spin1")
+        self.x.key("ctrl+a")  # selects the number, not the " %" after it
+        self.x.type(str(percent))
+        self.wait_setting("Tolerance", str(percent))
+
     def type_output_folder(self, main, folder):
         self.click(main, "Text1")
         self.x.key("ctrl+a")
@@ -260,6 +295,28 @@ class Session:
         self.x.key("Return")
         self.x.wait_gone(box)
         return size
+
+    def box_text(self, box):
+        """The text of a box without an icon, selected with the mouse as a user can: from just
+        before its first letter (the darkest pixels nearest the top) to the box's far corner."""
+        width, height, pixels = rgba_pixels(self.screenshot("box-text", box))
+        dark = [(i // 4 % width, i // 4 // width) for i in range(0, len(pixels), 4)
+                if sum(pixels[i:i + 3]) < 200]
+        check(dark, "the box shows no text")
+        top = min(y for _, y in dark)
+        left = min(x for x, y in dark if y < top + 10)
+        self.x.drag(box, (left - 1, top + 3), (width - 2, height - 2))
+        return self.x.selection_text() or ""
+
+    def start_run_and_read_final_box(self, app, main, label, timeout=600):
+        """Starts a run and returns the text of the box that ends it."""
+        self.click(main, "PushButton8")
+        box = self.wait_box(app, main, timeout=timeout)
+        self.screenshot(label)
+        text = self.box_text(box)
+        self.x.key("Return")
+        self.x.wait_gone(box)
+        return text
 
 
 # The cases -----------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 CASE is one of:
   startup    the window opens with its title, size and place, and closing it ends the program
   scenario   a user's whole session: samples, a file by the file dialog, a folder tree, the
-             colour Magenta, a run; then a second session whose output folder is missing
+             colour Magenta, a run; then a session whose output folder is missing, one that
+             saves beside the originals, and one of JPEG photos and anti-aliased drawings made
+             transparent with a tolerance of 10 %
   installed  `cmake --install` into a private prefix; the installed program and its desktop entry
   close_during_run  closing the window while converters work stops them and leaves no debris
   screenshot not a test: saves a picture of the window with the samples listed (--output FILE)
@@ -23,8 +25,8 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xdriver import SKIP, DriverError, require_tools, wait_until  # noqa: E402
-from e2esession import (SCREEN, Session, check, check_transparent_copy, control_centre,  # noqa: E402
-                        draw_picture, magick, rgba_pixels, sha256, tree_state)
+from e2esession import (SCREEN, Session, check, check_like_converter, check_transparent_copy,  # noqa: E402
+                        control_centre, draw_picture, magick, rgba_pixels, sha256, tree_state)
 
 def case_startup(args):
     with Session(args, "startup") as s:
@@ -77,6 +79,27 @@ def make_inputs(root):
         f.write("not a picture\n")
     left_out.append(os.path.join(tree, "notes.txt"))
     return dialog_file, tree, sorted(added), left_out
+
+
+def make_real_pictures(root):
+    """Pictures as people have them, all on white: JPEG photos saved at quality 85, whose
+    background is only nearly white, and PNG drawings with anti-aliased edges.
+
+    Returns (folder, JPEG files, PNG files)."""
+    folder = os.path.join(root, "pictures", "real pictures")
+    os.makedirs(folder)
+    jpegs = [os.path.join(folder, "beach ball.jpg"), os.path.join(folder, "product shot.jpeg")]
+    magick("-size", "200x150", "xc:white", "-fill", "#d04020", "-draw", "circle 100,75 100,28",
+           "-fill", "#f0c040", "-draw", "ellipse 100,75 47,12 0,360", "-blur", "0x1.2",
+           "-seed", "7", "-attenuate", "0.4", "+noise", "Gaussian", "-quality", "85", jpegs[0])
+    magick("-size", "160x120", "xc:white", "-fill", "#3a7bd5", "-draw", "roundrectangle 30,30 130,90 12,12",
+           "-quality", "85", jpegs[1])
+    pngs = [os.path.join(folder, "logo.png"), os.path.join(folder, "signature sketch.png")]
+    draw_picture(pngs[0], "white", [("navy", "circle 50,50 50,15"), ("#e03070", "polygon 100,15 150,85 80,85")],
+                 size="160x100")
+    magick("-size", "120x60", "xc:white", "-fill", "none", "-stroke", "#207040", "-strokewidth", "3",
+           "-draw", "line 10,50 110,8", "-draw", "bezier 10,10 60,70 110,10", pngs[1])
+    return folder, jpegs, pngs
 
 
 def sample_files(program):
@@ -185,6 +208,36 @@ def case_scenario(args):
         check((settings.get("Option1"), settings.get("Option2")) == ("False", "True"),
               "save options stored as %r/%r" % (settings.get("Option1"), settings.get("Option2")))
         print("scenario: %d copies with _tr beside their originals" % len(tree_files))
+
+        # Fourth session: photos and anti-aliased drawings on white, converted with a tolerance of
+        # 10 %, beside their originals as chosen before. JPEG cannot hold transparency, so the
+        # photos' results are PNG files.
+        folder, jpegs, pngs = make_real_pictures(sb.root)
+        originals = {name: sha256(os.path.join(folder, name)) for name in os.listdir(folder)}
+        app, main = s.start()
+        s.add_folder_tree(app, main, "*", folder)
+        s.choose_colour(main, "White", 15)
+        s.set_tolerance(main, 10)
+        s.screenshot("tolerance-before-run", main)
+        text = s.start_run_and_read_final_box(app, main, "saved-as-png-box")
+        s.close_and_wait(app, main)
+        check("Done." in text and "2 results were saved as PNG because their format cannot hold "
+              "transparency." in text and "failed" not in text, "the final box says:\n%s" % text)
+        results = {}
+        for path in jpegs + pngs:
+            results[path] = os.path.splitext(path)[0] + "_tr.png"
+        check(sorted(os.listdir(folder)) == sorted(list(originals) + [os.path.basename(p) for p in results.values()]),
+              "beside the originals are %s" % sorted(os.listdir(folder)))
+        for name, digest in originals.items():
+            check(sha256(os.path.join(folder, name)) == digest, "the original %s was changed" % name)
+        for source, result in results.items():
+            cleared, exact = check_like_converter(source, result, "white", 10)
+            check(rgba_pixels(result)[2][3] == 0, "%s: the corner of the white background shows" % result)
+            check(cleared > exact, "%s: the tolerance made no near-white pixel transparent (%d pixels, "
+                  "as many as the exact colour)" % (result, cleared))
+            print("scenario: %s: %d pixels transparent with 10 %% tolerance, %d without"
+                  % (os.path.basename(result), cleared, exact))
+        check(sb.read_settings().get("Tolerance") == "10", "the tolerance was not kept")
 
 
 def cursor_file_shape(path):

@@ -202,6 +202,21 @@ def _libx11():
                                ctypes.POINTER(_XEvent)]
     lib.XFlush.argtypes = [ctypes.c_void_p]
     lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    lib.XDefaultRootWindow.restype = ctypes.c_ulong
+    lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    lib.XCreateSimpleWindow.restype = ctypes.c_ulong
+    lib.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 \
+        + [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+    lib.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    lib.XConvertSelection.argtypes = [ctypes.c_void_p] + [ctypes.c_ulong] * 5
+    lib.XCheckTypedWindowEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                           ctypes.POINTER(_XEvent)]
+    lib.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                       ctypes.c_long, ctypes.c_int, ctypes.c_ulong,
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_int),
+                                       ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_ulong),
+                                       ctypes.POINTER(ctypes.c_void_p)]
+    lib.XFree.argtypes = [ctypes.c_void_p]
     return lib
 
 
@@ -312,6 +327,37 @@ class X:
         finally:
             lib.XCloseDisplay(dpy)
 
+    def selection_text(self, selection="PRIMARY", timeout=10):
+        """The text of an X selection (PRIMARY: the text last selected with the mouse, CLIPBOARD:
+        the text last copied), asked of its owner as a desktop's paste does; None when nobody
+        holds a text there."""
+        lib = _libx11()
+        dpy = lib.XOpenDisplay(self.display.encode())
+        if not dpy:
+            raise DriverError("cannot open display %s" % self.display)
+        try:
+            window = lib.XCreateSimpleWindow(dpy, lib.XDefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0)
+            atom = lambda name: lib.XInternAtom(dpy, name, 0)
+            target = atom(b"VITRELLO_E2E_PASTE")
+            lib.XConvertSelection(dpy, atom(selection.encode()), atom(b"UTF8_STRING"), target, window, 0)
+            lib.XFlush(dpy)
+            event = _XEvent()
+            wait_until(lambda: lib.XCheckTypedWindowEvent(dpy, window, 31, ctypes.byref(event)),  # SelectionNotify
+                       timeout, "the owner of the %s selection to answer" % selection)
+            kind, bits = ctypes.c_ulong(), ctypes.c_int()
+            count, left, data = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.c_void_p()
+            lib.XGetWindowProperty(dpy, window, target, 0, 1 << 20, 1, 0, ctypes.byref(kind),
+                                   ctypes.byref(bits), ctypes.byref(count), ctypes.byref(left),
+                                   ctypes.byref(data))
+            if not data.value:
+                return None
+            try:
+                return ctypes.string_at(data.value, count.value).decode("utf-8", errors="replace")
+            finally:
+                lib.XFree(data)
+        finally:
+            lib.XCloseDisplay(dpy)
+
     def cursor_image(self):
         """The pointer as the screen shows it now: (width, height, xhot, yhot, alpha bytes)."""
         x11 = _libx11()
@@ -354,6 +400,13 @@ class X:
 
     def mousemove(self, window, x, y):
         self.xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
+
+    def drag(self, window, start, end):
+        """Presses the left button at start and lets it go at end, both inside the window."""
+        self.mousemove(window, *start)
+        self.xdotool("mousedown", "1")
+        self.mousemove(window, *end)
+        self.xdotool("mouseup", "1")
 
     def double_click(self, window, x, y):
         self.xdotool("mousemove", "--window", str(window), "--sync", str(x), str(y))
