@@ -156,7 +156,7 @@ class Session:
         if os.path.exists(self.artefacts):
             shutil.rmtree(self.artefacts)
         os.makedirs(self.artefacts)
-        self.sandbox = Sandbox(os.path.join(self.artefacts, "sandbox"))
+        self.sandbox = Sandbox(os.path.join(self.artefacts, "sandbox"), getattr(args, "home", None))
         self.server = None
         self.x = None
         self.apps = []

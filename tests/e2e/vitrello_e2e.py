@@ -12,6 +12,8 @@ CASE is one of:
   installed  `cmake --install` into a private prefix; the installed program and its desktop entry
   close_during_run  closing the window while converters work stops them and leaves no debris
   screenshot not a test: saves a picture of the window with the samples listed (--output FILE)
+             and one of the preview of a sample (--preview-output FILE), in a home folder of
+             choice (--home DIR) so that the paths shown are a user's
 
 The program is driven only from outside, with mouse clicks on its controls and keys on its
 boxes and dialogs. Screenshots and the program's output are kept in DIR/CASE as artefacts."""
@@ -375,18 +377,51 @@ def case_installed(args):
               % (sum(len(f) for _, _, f in os.walk(prefix)), prefix, len(samples)))
 
 
+def wait_still(s, window, what, timeout=30):
+    """Waits until the window looks the same for a second: whatever it was drawing is drawn."""
+    last = [None]
+
+    def still():
+        with open(s.screenshot(what, window), "rb") as f:
+            picture = f.read()
+        same = picture == last[0]
+        last[0] = picture
+        return same
+    wait_until(still, timeout, "the %s to be drawn" % what, interval=1)
+
+
 def case_screenshot(args):
-    """Not a test: the picture of the window for the README, with the samples in the list."""
+    """Not a test: the pictures for the README, the window with the samples in the list and the
+    preview of one of them."""
     with Session(args, "screenshot") as s:
         app, main = s.start()
         s.load_samples_answer_no(app, main)
-        s.choose_colour(main, "Magenta", 7)
+        s.choose_colour(main, "White", 15)
+        s.set_tolerance(main, 10)
         s.x.mousemove(main, *control_centre("PushButton8"))
-        path = s.screenshot("window", main)
+        window = s.screenshot("window", main)
+
+        # The preview of the logo on white: select the first entry, then the next until the
+        # preview that Space opens shows the logo.
+        s.x.click(main, control_centre("ListView1")[0], 33)  # the first row, below the header
+        for _ in sample_files(args.program):
+            s.x.key("space")
+            preview = s.wait_for(app, r"^Preview: ", None, timeout=30)
+            if s.x.window_name(preview) == "Preview: kestrel-logo-on-white.png":
+                break
+            s.x.focus(main)
+            s.x.key("Down")
+        else:
+            raise DriverError("the logo is not among the samples")
+        s.x.mousemove(preview, 1, 1)
+        wait_still(s, preview, "preview")
+        preview_shot = s.screenshot("preview", preview)
+        s.x.close_window(preview)
         s.close_and_wait(app, main)
-        os.makedirs(os.path.dirname(os.path.abspath(args.output)), exist_ok=True)
-        shutil.copyfile(path, args.output)
-        print("screenshot: %s" % args.output)
+        for source, target in ((window, args.output), (preview_shot, args.preview_output)):
+            os.makedirs(os.path.dirname(os.path.abspath(target)), exist_ok=True)
+            shutil.copyfile(source, target)
+            print("screenshot: %s" % target)
 
 
 CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed,
@@ -399,7 +434,11 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--artefacts", required=True)
     parser.add_argument("--build-dir")
-    parser.add_argument("--output", default="vitrello.png", help="where the screenshot case puts its picture")
+    parser.add_argument("--output", default="vitrello.png",
+                        help="where the screenshot case puts the picture of the window")
+    parser.add_argument("--preview-output", default="preview.png",
+                        help="where the screenshot case puts the picture of the preview")
+    parser.add_argument("--home", help="the home folder the screenshot case gives the program")
     args = parser.parse_args()
 
     missing = require_tools("Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify")

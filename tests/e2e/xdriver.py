@@ -87,18 +87,18 @@ class XServer:
 class Sandbox:
     """A fresh home, settings folder, desktop folder and temporary folder for one run."""
 
-    def __init__(self, root):
+    def __init__(self, root, home=None):
         self.root = os.path.abspath(root)
         if os.path.exists(self.root):
             shutil.rmtree(self.root)
-        self.home = os.path.join(self.root, "home")
+        self.home = os.path.abspath(home) if home else os.path.join(self.root, "home")
         self.config = os.path.join(self.home, ".config")
         self.desktop = os.path.join(self.home, "Desktop")
         self.runtime = os.path.join(self.root, "runtime")
         self.tmp = os.path.join(self.root, "tmp")
         self.bin = os.path.join(self.root, "bin")
         for folder in (self.home, self.config, self.desktop, self.runtime, self.tmp, self.bin):
-            os.makedirs(folder)
+            os.makedirs(folder, exist_ok=folder == self.home)
         os.chmod(self.runtime, 0o700)
         # The desktop's opener only writes down what it was asked to open.
         self.opened_log = os.path.join(self.root, "opened.txt")
