@@ -24,39 +24,37 @@ GifPlayer::GifPlayer(MagickWand *first)
 
 bool GifPlayer::showsAfterDrawing(MagickWand *frame, MagickWand *painted)
 {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    ssize_t left = 0;
+    ssize_t top = 0;
+    MagickGetImagePage(frame, &width, &height, &left, &top);
+    // The part of the canvas the frame covers.
+    m_left = std::clamp<ssize_t>(left, 0, ssize_t(m_width));
+    m_top = std::clamp<ssize_t>(top, 0, ssize_t(m_height));
+    m_right = std::clamp<ssize_t>(left + ssize_t(MagickGetImageWidth(frame)), m_left, ssize_t(m_width));
+    m_bottom = std::clamp<ssize_t>(top + ssize_t(MagickGetImageHeight(frame)), m_top, ssize_t(m_height));
+
     const DisposeType disposal = MagickGetImageDispose(frame);
-    std::vector<unsigned short> pixelsBefore;
-    std::vector<State> statesBefore;
-    if (disposal == PreviousDispose) {
-        pixelsBefore = m_pixels;
-        statesBefore = m_states;
-    }
-    const bool shown = draw(frame) && shows(painted);
-    if (disposal == BackgroundDispose) {
+    if (disposal == PreviousDispose)
+        keep();
+    const bool shown = draw(frame, left, top) && shows(painted);
+    if (disposal == BackgroundDispose)
         clear(MagickGetImageAlphaChannel(frame) ? State::Transparent : State::Unknown);
-    } else if (disposal == PreviousDispose) {
-        m_pixels.swap(pixelsBefore);
-        m_states.swap(statesBefore);
-    }
+    else if (disposal == PreviousDispose)
+        restore();
     return shown;
 }
 
-bool GifPlayer::draw(MagickWand *frame)
+bool GifPlayer::draw(MagickWand *frame, ssize_t left, ssize_t top)
 {
-    std::size_t width = 0;
-    std::size_t height = 0;
-    MagickGetImagePage(frame, &width, &height, &m_left, &m_top);
-    m_frameWidth = MagickGetImageWidth(frame);
-    m_frameHeight = MagickGetImageHeight(frame);
-    m_row.resize(m_frameWidth * Channels);
-    for (std::size_t y = 0; y < m_frameHeight; ++y) {
-        if (!MagickExportImagePixels(frame, 0, ssize_t(y), m_frameWidth, 1, "RGBA", ShortPixel, m_row.data()))
+    const std::size_t frameWidth = MagickGetImageWidth(frame);
+    m_row.resize(frameWidth * Channels);
+    for (ssize_t row = m_top; row < m_bottom; ++row) {
+        if (!MagickExportImagePixels(frame, 0, row - top, frameWidth, 1, "RGBA", ShortPixel, m_row.data()))
             return false;
-        const ssize_t row = m_top + ssize_t(y);
-        if (row < 0 || row >= ssize_t(m_height))
-            continue;
-        for (std::size_t x = 0; x < m_frameWidth; ++x) {
-            const ssize_t column = m_left + ssize_t(x);
+        for (std::size_t x = 0; x < frameWidth; ++x) {
+            const ssize_t column = left + ssize_t(x);
             // A transparent pixel leaves the canvas as it was.
             if (column < 0 || column >= ssize_t(m_width) || m_row[x * Channels + 3] == 0)
                 continue;
@@ -92,12 +90,31 @@ bool GifPlayer::shows(MagickWand *painted)
 
 void GifPlayer::clear(State state)
 {
-    const ssize_t top = std::max<ssize_t>(m_top, 0);
-    const ssize_t bottom = std::min<ssize_t>(m_top + ssize_t(m_frameHeight), ssize_t(m_height));
-    const ssize_t left = std::max<ssize_t>(m_left, 0);
-    const ssize_t right = std::min<ssize_t>(m_left + ssize_t(m_frameWidth), ssize_t(m_width));
-    for (ssize_t y = top; y < bottom; ++y) {
-        for (ssize_t x = left; x < right; ++x)
-            m_states[std::size_t(y) * m_width + std::size_t(x)] = state;
+    for (ssize_t y = m_top; y < m_bottom; ++y)
+        std::fill(m_states.begin() + y * ssize_t(m_width) + m_left, m_states.begin() + y * ssize_t(m_width) + m_right,
+                  state);
+}
+
+void GifPlayer::keep()
+{
+    m_pixelsBefore.clear();
+    m_statesBefore.clear();
+    for (ssize_t y = m_top; y < m_bottom; ++y) {
+        const ssize_t at = y * ssize_t(m_width);
+        m_pixelsBefore.insert(m_pixelsBefore.end(), m_pixels.begin() + (at + m_left) * ssize_t(Channels),
+                              m_pixels.begin() + (at + m_right) * ssize_t(Channels));
+        m_statesBefore.insert(m_statesBefore.end(), m_states.begin() + at + m_left, m_states.begin() + at + m_right);
+    }
+}
+
+void GifPlayer::restore()
+{
+    const ssize_t width = m_right - m_left;
+    for (ssize_t y = m_top; y < m_bottom; ++y) {
+        const ssize_t at = y * ssize_t(m_width) + m_left;
+        const ssize_t kept = (y - m_top) * width;
+        std::copy_n(m_pixelsBefore.begin() + kept * ssize_t(Channels), width * ssize_t(Channels),
+                    m_pixels.begin() + at * ssize_t(Channels));
+        std::copy_n(m_statesBefore.begin() + kept, width, m_states.begin() + at);
     }
 }

@@ -28,18 +28,25 @@ public:
 private:
     enum class State : unsigned char { Transparent, Drawn, Unknown };
 
-    bool draw(MagickWand *frame);
+    // The frame placed with its top left corner at left, top.
+    bool draw(MagickWand *frame, ssize_t left, ssize_t top);
     bool shows(MagickWand *painted);
+    // On the frame's part of the canvas: every pixel in that state; what was there before
+    // the frame, kept and put back.
     void clear(State state);
+    void keep();
+    void restore();
 
     std::size_t m_width = 0;
     std::size_t m_height = 0;
     std::vector<unsigned short> m_pixels; // red, green, blue and alpha of every drawn pixel
     std::vector<State> m_states;
-    // The frame's place on the canvas, for its disposal.
+    // The part of the canvas the current frame covers.
     ssize_t m_left = 0;
     ssize_t m_top = 0;
-    std::size_t m_frameWidth = 0;
-    std::size_t m_frameHeight = 0;
+    ssize_t m_right = 0;
+    ssize_t m_bottom = 0;
+    std::vector<unsigned short> m_pixelsBefore;
+    std::vector<State> m_statesBefore;
     std::vector<unsigned short> m_row;
 };

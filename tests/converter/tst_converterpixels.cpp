@@ -235,22 +235,31 @@ void ConverterPixelsTest::animationsPlayAsPainted_data()
     QTest::addColumn<QByteArray>("colour");
     QTest::addColumn<double>("fuzz");
     QTest::addColumn<QByteArray>("extension");
+    QTest::addColumn<bool>("cropped"); // the result stores only what changes: smaller than its full frames
 
     // Full frames: the white that becomes transparent in the second and third frames covers
     // red and white of the first.
     const QStringList full = QStringList{"-delay", "10"} + framesOf(scene(), otherScene("red"), otherScene("yellow"));
 
-    QTest::newRow("GIF, full frames") << full << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif");
-    QTest::newRow("GIF, full frames, no extension") << full << "in.gif" << QByteArray("white") << 0.0 << QByteArray();
-    QTest::newRow("GIF, full frames, fuzz 20") << full << "in.gif" << QByteArray("white") << 20.0 << QByteArray("gif");
-    QTest::newRow("GIF, optimised") << optimisedAnimation() << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif");
+    QTest::newRow("GIF, full frames") << full << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << false;
+    QTest::newRow("GIF, full frames, no extension") << full << "in.gif" << QByteArray("white") << 0.0 << QByteArray() << false;
+    QTest::newRow("GIF, full frames, fuzz 20") << full << "in.gif" << QByteArray("white") << 20.0 << QByteArray("gif") << false;
+    // A red square moving over the colour: the result's later frames are cropped to the
+    // square and put back what was under them when they go.
+    QTest::newRow("GIF, a shape moving over the colour")
+        << QStringList{"-loop", "0", "-delay", "10", "(", "-size", "48x32", "xc:white", "-fill", "red", "-draw",
+                       "rectangle 4,4 13,13", ")", "-delay", "20", "(", "-size", "48x32", "xc:white", "-fill", "red",
+                       "-draw", "rectangle 14,4 23,13", ")", "-delay", "30", "(", "-size", "48x32", "xc:white",
+                       "-fill", "red", "-draw", "rectangle 24,14 33,23", ")", "-layers", "Optimize"}
+        << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << true;
+    QTest::newRow("GIF, optimised") << optimisedAnimation() << "in.gif" << QByteArray("white") << 0.0 << QByteArray("gif") << false;
     QTest::newRow("GIF, optimised, fuzz 5") << optimisedAnimation() << "in.gif" << QByteArray("white") << 5.0
-                                            << QByteArray("gif");
+                                            << QByteArray("gif") << false;
     QTest::newRow("GIF, optimised, a colour the later frames repaint")
-        << optimisedAnimation() << "in.gif" << QByteArray("lime") << 0.0 << QByteArray("gif");
+        << optimisedAnimation() << "in.gif" << QByteArray("lime") << 0.0 << QByteArray("gif") << false;
     QTest::newRow("WebP, animated, written as GIF")
         << optimisedAnimation() + QStringList{"-define", "webp:lossless=true"} << "in.webp" << QByteArray("white") << 0.0
-        << QByteArray("gif");
+        << QByteArray("gif") << false;
     // More colours in a frame than a GIF holds: the GIF encoder reduces them, so no cropped
     // file plays the painted frames, and the full frames are written as the reference is.
     QTest::newRow("WebP of many colours, written as GIF")
@@ -259,7 +268,7 @@ void ConverterPixelsTest::animationsPlayAsPainted_data()
                        "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 30,10 39,19", ")",
                        "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 16,20 25,29", ")",
                        "-define", "webp:lossless=true"}
-        << "in.webp" << QByteArray("white") << 0.0 << QByteArray("gif");
+        << "in.webp" << QByteArray("white") << 0.0 << QByteArray("gif") << false;
 }
 
 void ConverterPixelsTest::animationsPlayAsPainted()
@@ -269,6 +278,7 @@ void ConverterPixelsTest::animationsPlayAsPainted()
     QFETCH(QByteArray, colour);
     QFETCH(double, fuzz);
     QFETCH(QByteArray, extension);
+    QFETCH(bool, cropped);
 
     const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
     const QString folder = row.path() + QLatin1Char('/');
@@ -291,6 +301,8 @@ void ConverterPixelsTest::animationsPlayAsPainted()
     const QByteArray expectedFrames = shownFrames(theirs);
     QCOMPARE(expectedFrames.count('\n'), 3);
     QCOMPARE(shownFrames(ours), expectedFrames);
+    if (cropped)
+        QCOMPARE_LT(QFileInfo(ours).size(), QFileInfo(theirs).size());
     const QByteArray expectedPlayback = playback(in);
     QVERIFY(expectedPlayback.contains("Delay:"));
     QCOMPARE(playback(ours), expectedPlayback);
