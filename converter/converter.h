@@ -12,9 +12,9 @@ class MagickSession;
 // of the request's colour (within its tolerance) made transparent in every frame, exactly as
 // "convert IN [-fuzz N%] -transparent COLOUR OUT" makes them, and go to the output's
 // descriptor in the format the extension names. The frames of an animation are painted as
-// they show, each in full, and the result plays as the original did: the same delays and loop
-// count, and every frame transparent where it showed the colour. Nothing is written when the
-// conversion fails.
+// they show, each in full, and the result plays as the original did: every frame transparent
+// where it showed the colour, with the original's delays and loop count (which ImageMagick 6
+// keeps in GIF but not in WebP). Nothing is written when the conversion fails.
 class Converter : public RequestHandler
 {
 public:
