@@ -111,10 +111,6 @@ void TestPreviewRenderer::matchesRun()
     QVERIFY(rendering.original.save(shownOriginal));
     QCOMPARE(imageMagickDifference(shownOriginal, input), QString());
 
-    QEXPECT_FAIL("optimised gif of three frames",
-                 "the converter crops the GIF's first frame to the part left opaque and writes no transparent "
-                 "colour index, so the rest of the canvas shows the GIF's background colour in Qt's reader",
-                 Abort);
     QCOMPARE(rendering.transparentPixels, expectedCount);
     QVERIFY(rendering.transparentPixels < qint64(rendering.result.width()) * rendering.result.height());
     const QString shownResult = sandbox.path(QStringLiteral("shown-result.png"));
