@@ -10,7 +10,7 @@
 //                      stretch itself when the program was busy, far below it when the thread
 //                      waited (for the disk, or for a processor the machine's other work held)
 //   rss_before_run_mb  the window's peak memory with the list filled, before the click
-//   rss_after_run_mb   the memory it still holds then
+//   rss_after_run_mb   the memory it still holds once the run has ended
 // and the memory of the window's process and of its converters during the run (see
 // ConverterWatch).
 //   manyfilesbench --into FOLDER --list FILE [--jobs K]
