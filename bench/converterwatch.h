@@ -39,7 +39,8 @@ public:
     //   peaks_summed_mb     the window's peak plus every converter's peak: what the whole
     //                       program would hold if all the peaks came at once (a peak shorter
     //                       than the interval between looks shows here, not in whole_peak_mb)
-    //   window_cpu_s        this process's processor time (user and system) while watched
+    //   window_cpu_s        this process's processor time (user and system) while watched,
+    //                       the watch's own looks included (a few per cent of it)
     //   converters_cpu_s    the converters' processor time, summed
     void print(std::FILE *out) const;
 
