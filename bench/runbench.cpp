@@ -1,6 +1,7 @@
 #include "runbench.h"
 
 #include "services/conversion/conversionrun.h"
+#include "services/conversion/converterprocess.h"
 #include "services/filelist/filelistmodel.h"
 #include "ui/filelistview.h"
 
@@ -16,8 +17,8 @@ void RunBench::prepareEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The benchmark is no installed program: no converter stands beside it.
-    if (qEnvironmentVariableIsEmpty(ConversionRun::ConverterVariable))
-        qputenv(ConversionRun::ConverterVariable, VITRELLO_BENCH_CONVERTER);
+    if (qEnvironmentVariableIsEmpty(ConverterProcess::ProgramVariable))
+        qputenv(ConverterProcess::ProgramVariable, VITRELLO_BENCH_CONVERTER);
 }
 
 RunBench::RunBench()

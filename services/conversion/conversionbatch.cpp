@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,18 +203,11 @@ bool ConversionBatch::blockedByRunning(const Job &job) const
 void ConversionBatch::launch(Job job)
 {
     // The input is opened now and handed over open: whatever happens to its name afterwards,
-    // the converter reads the file that was checked. A pipe or a device is refused before
-    // anything waits on it.
-    const int input = ::open(QFile::encodeName(job.entry.input).constData(),
-                             O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // the converter reads the file that was checked.
+    QString problem;
+    const int input = ConverterProcess::openInput(job.entry.input, problem);
     if (input < 0) {
-        fail(job, errno == ENOENT ? tr("file not found") : tr("cannot read the file: %1").arg(systemError()));
-        return;
-    }
-    struct stat info;
-    if (::fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(input);
-        fail(job, tr("not a file"));
+        fail(job, problem);
         return;
     }
 

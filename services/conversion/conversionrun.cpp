@@ -5,13 +5,12 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/userchoices.h"
+#include "services/conversion/converterprocess.h"
 #include "services/conversion/outputpath.h"
 #include "services/conversion/runprogress.h"
 #include "services/conversion/waitingnote.h"
 #include "services/filelist/filelistmodel.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QThread>
 #include <algorithm>
 
@@ -49,14 +48,6 @@ int ConversionRun::parallelJobs() const
     if (ok && fromEnvironment > 0)
         return fromEnvironment;
     return qMax(1, QThread::idealThreadCount());
-}
-
-QString ConversionRun::converterProgram()
-{
-    const QString chosen = qEnvironmentVariable(ConverterVariable);
-    if (!chosen.isEmpty())
-        return chosen;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ConverterName);
 }
 
 QStringList ConversionRun::temporaryFiles() const
@@ -104,9 +95,8 @@ bool ConversionRun::startConverting()
     m_holdsBusy = true;
 
     // The converter is looked up once per run; without one nothing is written or deleted.
-    const QString converter = converterProgram();
-    const QFileInfo converterFile(converter);
-    if (!converterFile.isFile() || !converterFile.isExecutable()) {
+    const QString converter = ConverterProcess::program();
+    if (!ConverterProcess::isInstalled(converter)) {
         resetWindow();
         m_dialogs.showMessage(title,
                               tr("Vitrello's converter program was not found, so no file was converted:\n%1\n\n"

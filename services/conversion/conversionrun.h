@@ -27,14 +27,6 @@ public:
     // The environment variable that sets how many converters run at once (a whole number of
     // at least 1); without it, one per processor core.
     static constexpr char JobsVariable[] = "VITRELLO_JOBS";
-    // The environment variable that names another converter program than the one installed
-    // beside Vitrello (for developers and tests).
-    static constexpr char ConverterVariable[] = "VITRELLO_CONVERTER";
-    // The converter program's file name beside Vitrello.
-    static constexpr char ConverterName[] = "vitrello-convert";
-
-    // The converter program a run uses.
-    static QString converterProgram();
 
     // The run reads the list and the user's choices at each file's turn, holds the busy state
     // while it converts, and shows how far it has come in progress.

@@ -2,6 +2,9 @@
 
 #include "converter/protocol.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <cerrno>
@@ -9,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +25,37 @@ QByteArray line(const char *key, const QString &value)
 }
 
 } // namespace
+
+QString ConverterProcess::program()
+{
+    const QString chosen = qEnvironmentVariable(ProgramVariable);
+    if (!chosen.isEmpty())
+        return chosen;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ProgramName);
+}
+
+bool ConverterProcess::isInstalled(const QString &program)
+{
+    const QFileInfo file(program);
+    return file.isFile() && file.isExecutable();
+}
+
+int ConverterProcess::openInput(const QString &path, QString &problem)
+{
+    const int input = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (input < 0) {
+        problem = errno == ENOENT ? tr("file not found")
+                                  : tr("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(input);
+        problem = tr("not a file");
+        return -1;
+    }
+    return input;
+}
 
 QString ConverterProcess::Reply::problem() const
 {

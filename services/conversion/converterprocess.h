@@ -21,6 +21,20 @@ class ConverterProcess : public QObject
 
 public:
     static constexpr int DefaultPassInterval = 100;
+    // The environment variable that names another converter program than the one installed
+    // beside Vitrello (for developers and tests).
+    static constexpr char ProgramVariable[] = "VITRELLO_CONVERTER";
+    // The converter program's file name beside Vitrello.
+    static constexpr char ProgramName[] = "vitrello-convert";
+
+    // The converter program Vitrello uses.
+    static QString program();
+    // True when the converter program can be started.
+    static bool isInstalled(const QString &program);
+    // Opens a file to hand over as input: a plain file only, so a pipe or a device is refused
+    // before anything waits on it. Returns the open file (the caller closes it), or -1 with the
+    // reason, in words for the user, in problem.
+    static int openInput(const QString &path, QString &problem);
 
     struct Request
     {

@@ -2,18 +2,14 @@
 
 #include "converter/protocol.h"
 #include "converter/resourcelimits.h"
-#include "services/conversion/conversionrun.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QProcessEnvironment>
 #include <QRgba64>
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,7 +90,7 @@ bool PreviewRenderer::FileStamp::operator==(const FileStamp &other) const
 
 PreviewRenderer::PreviewRenderer(QObject *parent)
     : QObject(parent)
-    , m_program(ConversionRun::converterProgram())
+    , m_program(ConverterProcess::program())
 {
     if (QImageReader::allocationLimit() < kLargestPictureMiB)
         QImageReader::setAllocationLimit(kLargestPictureMiB);
@@ -112,24 +108,20 @@ void PreviewRenderer::render(const QString &path, const QString &colour, int tol
     m_colour = colour;
     m_tolerance = tolerance;
 
-    const QFileInfo program(m_program);
-    if (!program.isFile() || !program.isExecutable()) {
+    if (!ConverterProcess::isInstalled(m_program)) {
         fail(tr("Vitrello's converter program was not found: %1").arg(m_program));
         return;
     }
     // Opened once for both the original and the result, which therefore come from the same
-    // file whatever happens to its name meanwhile. A pipe or a device is refused before anything
-    // waits on it, as in a run.
-    m_input = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    // file whatever happens to its name meanwhile.
+    QString problem;
+    m_input = ConverterProcess::openInput(path, problem);
     if (m_input < 0) {
-        fail(errno == ENOENT ? tr("file not found") : tr("cannot read the file: %1").arg(systemError()));
+        fail(problem);
         return;
     }
     struct stat info;
-    if (::fstat(m_input, &info) != 0 || !S_ISREG(info.st_mode)) {
-        fail(tr("not a file"));
-        return;
-    }
+    ::fstat(m_input, &info);
     m_stamp.device = info.st_dev;
     m_stamp.inode = info.st_ino;
     m_stamp.size = info.st_size;

@@ -2,6 +2,7 @@
 
 #include "core/steperror.h"
 #include "services/conversion/conversionrun.h"
+#include "services/conversion/converterprocess.h"
 #include "support/testhelpers.h"
 #include "ui/filelistview.h"
 #include "ui/form1.h"
@@ -116,7 +117,7 @@ void TestForm1Run::pointerAfterRun()
     window.saveBesideOriginals();
     std::optional<ScopedEnv> converter;
     if (situation == QLatin1String("no converter"))
-        converter.emplace(ConversionRun::ConverterVariable,
+        converter.emplace(ConverterProcess::ProgramVariable,
                           QFile::encodeName(sandbox.path(QStringLiteral("missing/vitrello-convert"))));
 
     window.start();

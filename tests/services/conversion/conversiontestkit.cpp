@@ -1,6 +1,7 @@
 #include "conversiontestkit.h"
 
 #include "core/colourtable.h"
+#include "services/conversion/converterprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,7 +152,7 @@ QString writeScript(const Sandbox &sandbox, const QByteArray &script)
 
 StandInConverter::StandInConverter(const Sandbox &sandbox, const QByteArray &script)
     : m_script(writeScript(sandbox, script))
-    , m_converter(ConversionRun::ConverterVariable, QByteArray(VITRELLO_SCRIPTED_CONVERTER))
+    , m_converter(ConverterProcess::ProgramVariable, QByteArray(VITRELLO_SCRIPTED_CONVERTER))
     , m_scriptVariable("VITRELLO_STANDIN_SCRIPT", QFile::encodeName(m_script))
 {
 }

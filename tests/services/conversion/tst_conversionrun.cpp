@@ -2,8 +2,9 @@
 
 #include "core/appinfo.h"
 #include "core/colourtable.h"
-#include "services/conversion/conversionrun.h"
 #include "core/steperror.h"
+#include "services/conversion/conversionrun.h"
+#include "services/conversion/converterprocess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -337,7 +338,7 @@ void TestConversionRun::noConverter()
     window.progress().setValue(40);
     window.progress().setText(QStringLiteral("stale"));
     const QString path = sandbox.path(converter);
-    ScopedEnv variable(ConversionRun::ConverterVariable, QFile::encodeName(path));
+    ScopedEnv variable(ConverterProcess::ProgramVariable, QFile::encodeName(path));
 
     window.start();
 

@@ -152,7 +152,7 @@ void TestShippedSamples::eachConvertsCleanly()
     QVERIFY(in.open(QIODevice::ReadOnly));
     QFile result(output);
     QVERIFY(result.open(QIODevice::WriteOnly));
-    ConverterProcess converter(ConversionRun::converterProgram(), QProcessEnvironment::systemEnvironment());
+    ConverterProcess converter(ConverterProcess::program(), QProcessEnvironment::systemEnvironment());
     ConverterProcess::Reply reply;
     connect(&converter, &ConverterProcess::replied, this, [&](const ConverterProcess::Reply &r) { reply = r; });
     QSignalSpy replied(&converter, &ConverterProcess::replied);
