@@ -8,22 +8,46 @@ ProgressBar::ProgressBar(QWidget *parent)
     setRange(0, 100);
     setTextVisible(true);
     setAlignment(Qt::AlignCenter);
+    m_interval.setSingleShot(true);
+    m_interval.setInterval(RefreshInterval);
+    connect(&m_interval, &QTimer::timeout, this, &ProgressBar::refreshIfPending);
 }
 
 void ProgressBar::setModel(RunProgress &model)
 {
     m_model = &model;
-    showValue();
-    connect(m_model, &RunProgress::valueChanged, this, &ProgressBar::showValue);
-    connect(m_model, &RunProgress::textChanged, this, [this] { update(); });
+    refresh();
+    connect(m_model, &RunProgress::valueChanged, this, &ProgressBar::progressChanged);
+    connect(m_model, &RunProgress::textChanged, this, &ProgressBar::progressChanged);
 }
 
-QString ProgressBar::text() const
+void ProgressBar::progressChanged()
 {
-    return m_model ? m_model->text() : QString();
+    const bool atRest = m_model->value() == 0.0 && m_model->text() == RunProgress::idleText();
+    if (m_interval.isActive() && !atRest) {
+        m_pending = true;
+        return;
+    }
+    refresh();
+    m_interval.start();
 }
 
-void ProgressBar::showValue()
+void ProgressBar::refreshIfPending()
 {
-    setValue(qBound(0, m_model->wholeValue(), 100));
+    if (!m_pending)
+        return;
+    refresh();
+    m_interval.start();
+}
+
+void ProgressBar::refresh()
+{
+    m_pending = false;
+    const int shown = qBound(0, m_model->wholeValue(), 100);
+    const bool textChanged = m_model->text() != m_text;
+    m_text = m_model->text();
+    if (shown != value())
+        setValue(shown); // repaints the whole bar, its text too
+    else if (textChanged)
+        update();
 }
