@@ -36,3 +36,12 @@ QString ColourTable::converterName(int index)
 {
     return valid(index) ? QString::fromLatin1(kColours[index].converterName) : QString();
 }
+
+int ColourTable::indexOfLabel(const QString &label)
+{
+    for (int index = 0; index < Count; ++index) {
+        if (label.compare(QLatin1String(kColours[index].label), Qt::CaseInsensitive) == 0)
+            return index;
+    }
+    return -1;
+}

@@ -18,5 +18,8 @@ QString label(int index, const QString &customHex = QString());
 // The converter's name for a named colour; empty for -1 (no colour chosen) and for the
 // custom entry, whose converter name is its hex (UserChoices::converterColour()).
 QString converterName(int index);
+// The index of the named colour with this label, in any letter case ("white", "White");
+// -1 for any other text.
+int indexOfLabel(const QString &label);
 
 } // namespace ColourTable

@@ -9,6 +9,12 @@ UserChoices::UserChoices(QObject *parent)
 {
 }
 
+UserChoices::UserChoices(Storage storage, QObject *parent)
+    : QObject(parent)
+    , m_storage(storage)
+{
+}
+
 void UserChoices::restoreOutputFolder()
 {
     m_outputFolder = Settings::ReadSetting(QLatin1String(Settings::Key::OutputFolder), Settings::Default::outputFolder());
@@ -129,26 +135,36 @@ void UserChoices::setTolerance(int percent)
 
 void UserChoices::storeOutputFolder()
 {
+    if (m_storage == Storage::NotStored)
+        return;
     Settings::WriteSetting(QLatin1String(Settings::Key::OutputFolder), m_outputFolder);
 }
 
 void UserChoices::storeSaveOptions()
 {
+    if (m_storage == Storage::NotStored)
+        return;
     Settings::WriteSetting(QLatin1String(Settings::Key::Option1), Settings::fromTruth(m_saveIntoFolder));
     Settings::WriteSetting(QLatin1String(Settings::Key::Option2), Settings::fromTruth(m_saveBeside));
 }
 
 void UserChoices::storeColour()
 {
+    if (m_storage == Storage::NotStored)
+        return;
     Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), QString::number(m_colourIndex));
 }
 
 void UserChoices::storeCustomColour()
 {
+    if (m_storage == Storage::NotStored)
+        return;
     Settings::WriteSetting(QLatin1String(Settings::Key::CustomColor), m_customColour);
 }
 
 void UserChoices::storeTolerance()
 {
+    if (m_storage == Storage::NotStored)
+        return;
     Settings::WriteSetting(QLatin1String(Settings::Key::Tolerance), QString::number(m_tolerance));
 }

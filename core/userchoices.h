@@ -12,7 +12,12 @@ class UserChoices : public QObject
     Q_OBJECT
 
 public:
+    // Whether changes go to the settings store: the window's choices do; those of a conversion
+    // from the command line neither come from the store nor go to it.
+    enum class Storage { Stored, NotStored };
+
     explicit UserChoices(QObject *parent = nullptr);
+    explicit UserChoices(Storage storage, QObject *parent = nullptr);
 
     // The start-up restores, in the window's order. Each reads its stored value; a value
     // that cannot be read throws StepError and leaves the choice as it was.
@@ -70,6 +75,7 @@ private:
     void storeCustomColour();
     void storeTolerance();
 
+    Storage m_storage = Storage::Stored;
     QString m_outputFolder;
     bool m_saveIntoFolder = true; // the window's first state, before anything is restored
     bool m_saveBeside = false;

@@ -1,3 +1,5 @@
+#include "services/commandline/consolemain.h"
+#include "services/commandline/startoptions.h"
 #include "ui/form1.h"
 #include "ui/qtdialogs.h"
 
@@ -21,6 +23,12 @@ bool displayAvailable()
 
 int main(int argc, char *argv[])
 {
+    // Read before any application object exists: converting, the help and the version need no
+    // display. options.paths() are the files and folders the window starts with.
+    const StartOptions options(StartOptions::fromMain(argc, argv));
+    if (options.mode() != StartOptions::Mode::Window)
+        return ConsoleMain::exec(argc, argv, options);
+
     if (!displayAvailable()) {
         std::fputs("vitrello: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
                    "Start it from a desktop session, or on a machine without a screen run it inside a\n"

@@ -1,0 +1,43 @@
+#include "services/commandline/consoledialogs.h"
+
+#include <QUrl>
+
+ConsoleDialogs::ConsoleDialogs(MessageHandler onMessage)
+    : m_onMessage(std::move(onMessage))
+{
+}
+
+void ConsoleDialogs::showMessage(const QString &title, const QString &text, Icon icon)
+{
+    m_onMessage(title, text, icon);
+}
+
+bool ConsoleDialogs::askYesNo(const QString &, const QString &)
+{
+    return false;
+}
+
+QString ConsoleDialogs::getText(const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+QStringList ConsoleDialogs::getOpenFileNames(const QString &, const QString &)
+{
+    return QStringList();
+}
+
+QString ConsoleDialogs::getExistingDirectory(const QString &, const QString &)
+{
+    return QString();
+}
+
+QString ConsoleDialogs::chooseColour(const QString &, const QString &)
+{
+    return QString();
+}
+
+bool ConsoleDialogs::openUrl(const QUrl &)
+{
+    return false;
+}

@@ -1,0 +1,47 @@
+#include "services/commandline/consolemain.h"
+
+#include "buildconfig.h"
+#include "core/appinfo.h"
+#include "services/commandline/convertcommand.h"
+#include "services/commandline/startoptions.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void write(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(AppInfo::productName());
+    QCoreApplication::setApplicationVersion(QStringLiteral(VITRELLO_VERSION));
+
+    if (options.mode() == StartOptions::Mode::Help) {
+        write(stdout, StartOptions::helpText());
+        return 0;
+    }
+    if (options.mode() == StartOptions::Mode::Version) {
+        write(stdout, AppInfo::productName() + QLatin1Char(' ') + QCoreApplication::applicationVersion()
+                          + QLatin1Char('\n'));
+        return 0;
+    }
+    if (options.mode() != StartOptions::Mode::Convert) {
+        write(stderr, QCoreApplication::translate("ConsoleMain", "vitrello: %1\nTry \"vitrello --help\".\n")
+                          .arg(options.usageError()));
+        return ConvertCommand::UsageError;
+    }
+
+    ConvertCommand command(options);
+    QObject::connect(&command, &ConvertCommand::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    QTimer::singleShot(0, &command, &ConvertCommand::start);
+    return app.exec();
+}

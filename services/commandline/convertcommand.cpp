@@ -1,0 +1,190 @@
+#include "services/commandline/convertcommand.h"
+
+#include "core/colourtable.h"
+#include "core/paths.h"
+#include "core/stepguard.h"
+#include "services/commandline/startoptions.h"
+#include "services/conversion/outputpath.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+
+void write(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// A path of the command line as the run lists it: absolute, so that a result beside it and the
+// summary name the same place, whatever the folder the run was started in.
+QString absolute(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The width of the terminal on standard error; 80 when it cannot be told.
+int terminalWidth()
+{
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+} // namespace
+
+ConvertCommand::ConvertCommand(const StartOptions &options, QObject *parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_dialogs([this](const QString &title, const QString &text, Dialogs::Icon icon) { onMessage(title, text, icon); })
+    , m_run(m_files, m_choices, m_busy, m_progress, m_dialogs)
+{
+    connect(&m_run, &ConversionRun::finished, this, &ConvertCommand::onRunFinished);
+    // Only a person at a terminal watches the line; a log would only fill with it.
+    if (::isatty(STDERR_FILENO)) {
+        connect(&m_progress, &RunProgress::textChanged, this, &ConvertCommand::showProgress);
+        connect(&m_progress, &RunProgress::valueChanged, this, &ConvertCommand::showProgress);
+    }
+}
+
+void ConvertCommand::start()
+{
+    if (!applyChoices())
+        return;
+    listPaths();
+    if (m_ended) // interrupted during the walk
+        return;
+    if (m_files.count() == 0) {
+        // Folders without a file: nothing failed.
+        write(stderr, tr("vitrello: no files to convert\n"));
+        end(AllConverted);
+        return;
+    }
+    m_run.start();
+    if (!m_run.isRunning() && !m_ended) {
+        // The run stopped before converting anything (the converter program is missing, say);
+        // its box has said why.
+        if (!m_notice.isEmpty())
+            write(stderr, QLatin1String("vitrello: ") + m_notice + QLatin1Char('\n'));
+        end(SomeFailed);
+    }
+}
+
+void ConvertCommand::interrupt(int exitCode)
+{
+    if (m_ended)
+        return;
+    m_ended = true; // no summary: the run did not get to its end
+    m_treeAdder.abandon();
+    m_run.abandon();
+    clearProgress();
+    emit finished(exitCode);
+}
+
+bool ConvertCommand::applyChoices()
+{
+    if (m_options.saveBeside()) {
+        m_choices.chooseSaveBeside();
+    } else {
+        // The window refuses a run into a folder that does not exist; so does the command line,
+        // before anything is converted.
+        if (!IsFolder(m_options.outputFolder())) {
+            write(stderr, tr("vitrello: the output folder does not exist: %1\n").arg(m_options.outputFolder()));
+            end(UsageError);
+            return false;
+        }
+        m_choices.setOutputFolder(absolute(m_options.outputFolder()));
+        m_choices.chooseSaveIntoFolder();
+    }
+    if (m_options.colourIndex() == ColourTable::CustomIndex)
+        m_choices.setCustomColour(m_options.customColour());
+    else
+        m_choices.setColourIndex(m_options.colourIndex());
+    m_choices.setTolerance(m_options.tolerance());
+    return true;
+}
+
+// Folders are walked for all their files, as when they are dropped on the list; every other
+// path is listed as it is, so that the run tells what is wrong with it.
+void ConvertCommand::listPaths()
+{
+    for (const QString &typed : m_options.paths()) {
+        const QString path = absolute(typed);
+        if (IsFolder(path)) {
+            StepGuard guard(m_dialogs);
+            m_treeAdder.addTree(guard, path, QStringLiteral("*.*"));
+        } else {
+            m_files.append(path);
+        }
+    }
+}
+
+void ConvertCommand::onMessage(const QString &title, const QString &text, Dialogs::Icon icon)
+{
+    // Warnings (an error report, the missing converter) are said at once. The information boxes
+    // ("Done." and the checks before a run) tell a person at the window what the command line
+    // tells in its own summary and exit code.
+    if (icon == Dialogs::Icon::Warning) {
+        clearProgress();
+        write(stderr, QStringLiteral("vitrello: %1: %2\n").arg(title, text));
+    } else {
+        m_notice = text;
+    }
+}
+
+void ConvertCommand::onRunFinished()
+{
+    if (m_ended)
+        return;
+    clearProgress();
+    printSummary();
+    end(m_run.failedFiles().isEmpty() ? AllConverted : SomeFailed);
+}
+
+void ConvertCommand::showProgress()
+{
+    if (m_ended || !m_run.isRunning())
+        return;
+    QString line = QStringLiteral("%1% %2").arg(m_progress.wholeValue(), 3).arg(m_progress.text());
+    // One line that is drawn over again: it must not wrap.
+    const int width = terminalWidth() - 1;
+    if (line.size() > width)
+        line = line.left(qMax(0, width - 1)) + QChar(0x2026);
+    write(stderr, QLatin1String("\r\x1b[K") + line);
+    m_progressShown = true;
+}
+
+void ConvertCommand::clearProgress()
+{
+    if (!m_progressShown)
+        return;
+    write(stderr, QStringLiteral("\r\x1b[K"));
+    m_progressShown = false;
+}
+
+void ConvertCommand::printSummary()
+{
+    QString summary;
+    for (const ConversionBatch::Failure &failure : m_run.failedFiles())
+        summary += tr("failed: %1: %2").arg(failure.input, failure.reason) + QLatin1Char('\n');
+    // Results keep their original's name unless its format could not hold transparency.
+    for (const ConversionBatch::Converted &file : m_run.convertedFiles()) {
+        if (HoldsNoTransparency(file.input) && !HoldsNoTransparency(file.output))
+            summary += tr("saved as PNG: %1 -> %2").arg(file.input, file.output) + QLatin1Char('\n');
+    }
+    summary += tr("converted: %1, failed: %2").arg(m_run.convertedFiles().size()).arg(m_run.failedFiles().size())
+               + QLatin1Char('\n');
+    write(stdout, summary);
+}
+
+void ConvertCommand::end(int exitCode)
+{
+    m_ended = true;
+    emit finished(exitCode);
+}

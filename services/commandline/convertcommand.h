@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/busystate.h"
+#include "core/userchoices.h"
+#include "services/commandline/consoledialogs.h"
+#include "services/conversion/conversionrun.h"
+#include "services/conversion/runprogress.h"
+#include "services/filelist/filelistmodel.h"
+#include "services/filelist/foldertreeadder.h"
+
+#include <QObject>
+#include <QString>
+
+class StartOptions;
+
+// "vitrello --convert": the conversion run of the window, on the files and folders of the
+// command line, without a window. Folders are walked as a drop on the list walks them; a
+// path that does not exist fails as "file not found". The choices come from the command line
+// alone: the settings store is neither read nor written.
+// A progress line goes to standard error when that is a terminal; at the end a summary goes
+// to standard output: every failed file with its reason and every result saved as PNG.
+class ConvertCommand : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The exit codes.
+    static constexpr int AllConverted = 0;
+    static constexpr int SomeFailed = 1;
+    static constexpr int UsageError = 2;
+
+    explicit ConvertCommand(const StartOptions &options, QObject *parent = nullptr);
+
+    // Converts; finished() follows, possibly before start() returns.
+    void start();
+    // Ends the conversion at once, as closing the window does: the converters are stopped and
+    // their temporary files removed. finished() follows with the given exit code.
+    void interrupt(int exitCode);
+
+signals:
+    void finished(int exitCode);
+
+private:
+    bool applyChoices();
+    void listPaths();
+    void onMessage(const QString &title, const QString &text, Dialogs::Icon icon);
+    void onRunFinished();
+    void showProgress();
+    void clearProgress();
+    void printSummary();
+    void end(int exitCode);
+
+    const StartOptions &m_options;
+    FileListModel m_files;
+    UserChoices m_choices{UserChoices::Storage::NotStored};
+    BusyState m_busy;
+    RunProgress m_progress;
+    ConsoleDialogs m_dialogs;
+    FolderTreeAdder m_treeAdder{m_files};
+    ConversionRun m_run;
+    // The last information box of the run: said only when the run ends without its summary.
+    QString m_notice;
+    bool m_progressShown = false;
+    bool m_ended = false;
+};

@@ -1,0 +1,174 @@
+#include "services/commandline/startoptions.h"
+
+#include "core/colourtable.h"
+#include "core/settings.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kConvert = QStringLiteral("convert");
+const QString kColour = QStringLiteral("colour");
+const QString kTolerance = QStringLiteral("tolerance");
+const QString kOutput = QStringLiteral("output");
+const QString kBeside = QStringLiteral("beside");
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
+
+// The colour names of the colour table, for the help and for the refusal of an unknown name.
+QString colourNames()
+{
+    QStringList names;
+    for (int index = 0; index < ColourTable::Count; ++index)
+        names.append(ColourTable::label(index));
+    return names.join(QLatin1String(", "));
+}
+
+void configure(QCommandLineParser &parser)
+{
+    // "-help" is read as "--help", not as the letters h, e, l and p.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "StartOptions",
+        "Makes one colour transparent in image files.\n\n"
+        "  vitrello [PATH…]\n"
+        "      opens the window with these files and folders in its list;\n"
+        "  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR | --beside) PATH…\n"
+        "      converts them without a window and ends: exit code 0 when every file was converted,\n"
+        "      1 when any failed, 2 for a command line it does not understand."));
+    parser.addOption(QCommandLineOption(kConvert, QCoreApplication::translate(
+                                                      "StartOptions", "Convert the files and folders given, without a "
+                                                                      "window, and end.")));
+    parser.addOption(QCommandLineOption(
+        {kColour, QStringLiteral("color")},
+        QCoreApplication::translate("StartOptions", "The colour to make transparent: one of %1, or #RRGGBB. "
+                                                    "White unless given.")
+            .arg(colourNames()),
+        QStringLiteral("NAME|#RRGGBB")));
+    parser.addOption(QCommandLineOption(
+        kTolerance,
+        QCoreApplication::translate("StartOptions", "How far a colour may lie from it and still become "
+                                                    "transparent, in percent (0 to 100; 0, the default, is an "
+                                                    "exact match)."),
+        QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        kOutput, QCoreApplication::translate("StartOptions", "Save the results in this existing folder."),
+        QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(
+        kBeside, QCoreApplication::translate("StartOptions", "Save each result in the folder of its original.")));
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), kHelp},
+                                        QCoreApplication::translate("StartOptions", "Show this help and end.")));
+    parser.addOption(QCommandLineOption({QStringLiteral("v"), kVersion},
+                                        QCoreApplication::translate("StartOptions", "Show the version and end.")));
+    parser.addPositionalArgument(
+        QStringLiteral("PATH"),
+        QCoreApplication::translate("StartOptions", "Image files, and folders whose files (with those of every "
+                                                    "folder below) are taken."),
+        QStringLiteral("[PATH…]"));
+}
+
+} // namespace
+
+StartOptions::StartOptions(const QStringList &arguments)
+{
+    parse(arguments);
+}
+
+QStringList StartOptions::fromMain(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
+QString StartOptions::helpText()
+{
+    QCommandLineParser parser;
+    configure(parser);
+    return parser.helpText();
+}
+
+void StartOptions::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    configure(parser);
+    if (!parser.parse(arguments)) {
+        refuse(parser.errorText());
+        return;
+    }
+    if (parser.isSet(kHelp)) {
+        m_mode = Mode::Help;
+        return;
+    }
+    if (parser.isSet(kVersion)) {
+        m_mode = Mode::Version;
+        return;
+    }
+    m_paths = parser.positionalArguments();
+    if (!parser.isSet(kConvert)) {
+        // Choices for a conversion given to the window would silently do nothing there.
+        for (const QString &name : {kColour, kTolerance, kOutput, kBeside}) {
+            if (parser.isSet(name)) {
+                refuse(tr("--%1 belongs with --convert.").arg(name));
+                return;
+            }
+        }
+        m_mode = Mode::Window;
+        return;
+    }
+    const bool intoFolder = parser.isSet(kOutput);
+    m_saveBeside = parser.isSet(kBeside);
+    if (intoFolder == m_saveBeside) {
+        refuse(intoFolder ? tr("Give either --output or --beside, not both.")
+                          : tr("--convert needs --output DIR or --beside."));
+        return;
+    }
+    if (m_paths.isEmpty()) {
+        refuse(tr("--convert needs at least one file or folder."));
+        return;
+    }
+    m_outputFolder = parser.value(kOutput);
+    if (readConvertOptions(parser))
+        m_mode = Mode::Convert;
+}
+
+bool StartOptions::readConvertOptions(const QCommandLineParser &parser)
+{
+    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    // Without a choice, those of a first start: white, an exact match. Nothing stored counts.
+    m_colourIndex = Settings::Default::Combo1;
+    m_tolerance = Settings::Default::Tolerance;
+    if (parser.isSet(kColour)) {
+        const QString colour = parser.value(kColour);
+        if (hex.match(colour).hasMatch()) {
+            m_colourIndex = ColourTable::CustomIndex;
+            m_customColour = colour.toLower();
+        } else {
+            m_colourIndex = ColourTable::indexOfLabel(colour);
+            if (m_colourIndex < 0) {
+                refuse(tr("Unknown colour \"%1\". Give one of %2, or #RRGGBB.").arg(colour, colourNames()));
+                return false;
+            }
+        }
+    }
+    if (parser.isSet(kTolerance)) {
+        const QString tolerance = parser.value(kTolerance);
+        bool ok = false;
+        m_tolerance = tolerance.toInt(&ok, 10);
+        if (!ok || m_tolerance < 0 || m_tolerance > 100) {
+            refuse(tr("The tolerance must be a whole number from 0 to 100, not \"%1\".").arg(tolerance));
+            return false;
+        }
+    }
+    return true;
+}
+
+void StartOptions::refuse(const QString &why)
+{
+    m_mode = Mode::UsageError;
+    m_usageError = why;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+// What the program was started to do, read from its command line before any application
+// object exists, so that the modes without a window need no display:
+//   vitrello [PATH…]                      the window, with the paths to add
+//   vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR | --beside) PATH…
+//   vitrello --help | --version
+// Anything else is a usage error.
+class StartOptions
+{
+    Q_DECLARE_TR_FUNCTIONS(StartOptions)
+
+public:
+    enum class Mode { Window, Convert, Help, Version, UsageError };
+
+    // The command line as the system hands it over: the program, then its arguments.
+    explicit StartOptions(const QStringList &arguments);
+    // The arguments of main() as texts, decoded as the system decodes file names.
+    static QStringList fromMain(int argc, char *argv[]);
+
+    Mode mode() const { return m_mode; }
+    // Why the command line was refused (mode UsageError), one line.
+    QString usageError() const { return m_usageError; }
+    // The option descriptions printed by --help.
+    static QString helpText();
+
+    // The paths after the options, as typed (relative ones too); for the window the files and
+    // folders to add, for --convert the files and folders to convert.
+    QStringList paths() const { return m_paths; }
+
+    // The choices of --convert. The colour is a colour index of the colour table, or
+    // ColourTable::CustomIndex with customColour() as "#rrggbb".
+    int colourIndex() const { return m_colourIndex; }
+    QString customColour() const { return m_customColour; }
+    int tolerance() const { return m_tolerance; }
+    // Either the output folder as typed (--output), or empty with saveBeside() (--beside).
+    QString outputFolder() const { return m_outputFolder; }
+    bool saveBeside() const { return m_saveBeside; }
+
+private:
+    void parse(const QStringList &arguments);
+    bool readConvertOptions(const QCommandLineParser &parser);
+    void refuse(const QString &why);
+
+    Mode m_mode = Mode::Window;
+    QString m_usageError;
+    QStringList m_paths;
+    int m_colourIndex = -1;
+    QString m_customColour;
+    int m_tolerance = 0;
+    QString m_outputFolder;
+    bool m_saveBeside = false;
+};
