@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QLocalServer;
+class QLocalSocket;
+
+// One window per user. The first start listens on a local socket in the user's private
+// runtime folder; a later start connects, hands its paths to the window already open and
+// ends. Only the same user can reach the socket: the folder and the socket are private, and
+// the listening side checks the uid of every peer as well.
+//
+// On the socket the listening side greets a peer with one byte; the peer then sends the
+// length of its message (4 bytes, big-endian) and its paths as the system spells them, each
+// ended by a NUL byte; the listening side answers with one byte once it has taken them.
+//
+// This knows no window: received paths are announced through pathsReceived.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Start {
+        Listening,  // the first start: later starts hand their paths to this one
+        HandedOver, // a window already open took the paths; this start has nothing left to do
+        Alone,      // no safe way to reach or be reached by another start (see problem())
+    };
+
+    // The longest message taken, in bytes: far more paths than a file manager hands over.
+    static constexpr int MaxMessageSize = 16 * 1024 * 1024;
+
+    explicit SingleInstance(QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // Hands paths (absolute) to the window already open, or becomes the start that later ones
+    // hand theirs to. Two first starts at the same moment end with one of them listening.
+    Start start(const QStringList &paths);
+    // Why the start is alone.
+    QString problem() const { return m_problem; }
+    // The socket listened on or connected to; empty before start() or without a folder.
+    QString socketPath() const;
+
+    // The folder for the socket: the user's runtime folder, or when there is none (or it is
+    // not private) a folder of the user's own in the temporary folder. Empty, with the
+    // reason, when neither is owned by the user alone.
+    static QString socketFolder(QString *problem);
+
+signals:
+    // A later start handed these paths over.
+    void pathsReceived(const QStringList &paths);
+
+private:
+    bool handOver(QLocalSocket &socket, const QStringList &paths);
+    bool listen(const QString &name);
+    void acceptPeers();
+    void readMessage(QLocalSocket *peer);
+
+    QString m_folder;
+    QString m_problem;
+    QLocalServer *m_server = nullptr;
+};
