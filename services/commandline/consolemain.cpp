@@ -4,6 +4,7 @@
 #include "core/appinfo.h"
 #include "services/commandline/convertcommand.h"
 #include "services/commandline/startoptions.h"
+#include "services/commandline/stopsignals.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -42,6 +43,11 @@ int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options)
 
     ConvertCommand command(options);
     QObject::connect(&command, &ConvertCommand::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
+    // Stopped from outside, the run stops its converters and removes their temporary files;
+    // the exit code is the shell's for a program ended by that signal.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::received, &command,
+                     [&command](int signal) { command.interrupt(128 + signal); });
     QTimer::singleShot(0, &command, &ConvertCommand::start);
     return app.exec();
 }

@@ -84,6 +84,7 @@ void ConvertCommand::interrupt(int exitCode)
     m_treeAdder.abandon();
     m_run.abandon();
     clearProgress();
+    write(stderr, tr("vitrello: stopped before the end; files not converted yet were left alone\n"));
     emit finished(exitCode);
 }
 
