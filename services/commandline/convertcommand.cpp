@@ -1,5 +1,6 @@
 #include "services/commandline/convertcommand.h"
 
+#include "core/appinfo.h"
 #include "core/colourtable.h"
 #include "core/paths.h"
 #include "core/stepguard.h"
@@ -48,8 +49,8 @@ ConvertCommand::ConvertCommand(const StartOptions &options, QObject *parent)
     connect(&m_run, &ConversionRun::finished, this, &ConvertCommand::onRunFinished);
     // Only a person at a terminal watches the line; a log would only fill with it.
     if (::isatty(STDERR_FILENO)) {
+        // The run sets the share before the text of each file; the text is what moves the line.
         connect(&m_progress, &RunProgress::textChanged, this, &ConvertCommand::showProgress);
-        connect(&m_progress, &RunProgress::valueChanged, this, &ConvertCommand::showProgress);
     }
 }
 
@@ -133,7 +134,9 @@ void ConvertCommand::onMessage(const QString &title, const QString &text, Dialog
     // tells in its own summary and exit code.
     if (icon == Dialogs::Icon::Warning) {
         clearProgress();
-        write(stderr, QStringLiteral("vitrello: %1: %2\n").arg(title, text));
+        // The program's own boxes bear its name, which the line already starts with.
+        const QString heading = title == AppInfo::applicationTitle() ? QString() : title + QLatin1String(": ");
+        write(stderr, QLatin1String("vitrello: ") + heading + text + QLatin1Char('\n'));
     } else {
         m_notice = text;
     }
@@ -150,7 +153,8 @@ void ConvertCommand::onRunFinished()
 
 void ConvertCommand::showProgress()
 {
-    if (m_ended || !m_run.isRunning())
+    // The progress is put back to its idle text as the run ends; the summary follows.
+    if (m_ended || !m_run.isRunning() || m_progress.text() == RunProgress::idleText())
         return;
     QString line = QStringLiteral("%1% %2").arg(m_progress.wholeValue(), 3).arg(m_progress.text());
     // One line that is drawn over again: it must not wrap.

@@ -1,0 +1,382 @@
+#include "buildconfig.h"
+#include "conversiontestkit.h"
+#include "core/colourtable.h"
+#include "support/sandbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QImageReader>
+#include <QProcess>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+using namespace ConversionTestKit;
+
+// "vitrello --convert", started as a script starts it: the real program and the real converter
+// on real files, with no display of any kind (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+// unset in every run) and a private home and config folder. Paths are given relative to the
+// sandbox, where the program starts.
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void converts_data();
+    void converts();
+    void failedFilesAreListedWithTheirReason();
+    void missingConverterConvertsNothing();
+    void badUsage_data();
+    void badUsage();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void settingsUntouched_data();
+    void settingsUntouched();
+    void progressOnlyOnATerminal();
+
+private:
+    struct Result
+    {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+    Result run(const Sandbox &sandbox, const QStringList &arguments, const QString &converter = QString(),
+               int errorTerminal = -1);
+    static void draw(const Sandbox &sandbox, const QStringList &drawings);
+    // Every file below the sandbox but its home, config and application folders, relative, sorted.
+    static QStringList writtenFiles(const Sandbox &sandbox);
+
+    QString m_program;
+};
+
+void TestCommandLine::initTestCase()
+{
+    const QString buildFolder = qEnvironmentVariable("VITRELLO_BINARY_DIR");
+    if (buildFolder.isEmpty())
+        QSKIP("VITRELLO_BINARY_DIR (the build folder) is not set; run this test through ctest.");
+    if (imageMagick().isEmpty())
+        QSKIP("ImageMagick is not installed.");
+    m_program = buildFolder + QLatin1String("/vitrello");
+    QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+}
+
+TestCommandLine::Result TestCommandLine::run(const Sandbox &sandbox, const QStringList &arguments,
+                                             const QString &converter, int errorTerminal)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // the sandbox's home
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    if (!converter.isEmpty())
+        environment.insert(QStringLiteral("VITRELLO_CONVERTER"), converter);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(sandbox.path());
+    if (errorTerminal >= 0)
+        program.setChildProcessModifier([errorTerminal] { ::dup2(errorTerminal, STDERR_FILENO); });
+    program.start(m_program, arguments);
+    Result result;
+    if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = program.exitCode();
+    result.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(program.readAllStandardError());
+    return result;
+}
+
+// Each drawing is "path=background", drawn 6 x 4 with a patch of #123456.
+void TestCommandLine::draw(const Sandbox &sandbox, const QStringList &drawings)
+{
+    for (const QString &drawing : drawings) {
+        const QString path = sandbox.path(drawing.section(QLatin1Char('='), 0, 0));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QVERIFY2(drawImage(path, drawing.section(QLatin1Char('='), 1)), qPrintable(path));
+    }
+}
+
+QStringList TestCommandLine::writtenFiles(const Sandbox &sandbox)
+{
+    QStringList files;
+    QDirIterator it(sandbox.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString relative = QDir(sandbox.path()).relativeFilePath(it.next());
+        const QString top = relative.section(QLatin1Char('/'), 0, 0);
+        if (top != QLatin1String("home") && top != QLatin1String("config") && top != QLatin1String("app"))
+            files.append(relative);
+    }
+    files.sort();
+    return files;
+}
+
+void TestCommandLine::converts_data()
+{
+    QTest::addColumn<QStringList>("drawings");  // path=background
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("results");   // input>output: alpha 0 where the background was
+    QTest::addColumn<QStringList>("summary");   // standard output; {root} is the sandbox
+
+    QTest::newRow("into a folder, white without --colour")
+        << QStringList{"in/a.png=white", "in/b.gif=white"}
+        << QStringList{"--convert", "--output", "out", "in/a.png", "in/b.gif"}
+        << QStringList{"in/a.png>out/a.png", "in/b.gif>out/b.gif"} << QStringList{"converted: 2, failed: 0"};
+    QTest::newRow("beside, a colour name in any case, a tolerance")
+        << QStringList{"in/a.png=#f50000"}
+        << QStringList{"--convert", "--beside", "--colour", "rED", "--tolerance", "5", "in/a.png"}
+        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"};
+    QTest::newRow("#RRGGBB, options after the path")
+        << QStringList{"in/a.png=#3a7bd5"} << QStringList{"--convert", "in/a.png", "--colour", "#3A7BD5", "--beside"}
+        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"};
+    QTest::newRow("a folder walked with the folders below, results beside each")
+        << QStringList{"in/a.png=white", "in/deeper/b.png=white"} << QStringList{"--convert", "--beside", "in"}
+        << QStringList{"in/a.png>in/a_tr.png", "in/deeper/b.png>in/deeper/b_tr.png"}
+        << QStringList{"converted: 2, failed: 0"};
+    QTest::newRow("output folder of the original: _tr")
+        << QStringList{"in/a.png=white"} << QStringList{"--convert", "--output", "in/", "in/a.png"}
+        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"};
+    QTest::newRow("the result of one listed file may not replace another")
+        << QStringList{"in/a.png=white", "out/a.png=white"}
+        << QStringList{"--convert", "--output", "out", "in/a.png", "out/a.png"}
+        << QStringList{"in/a.png>out/a_tr.png", "out/a.png>out/a_tr.png"}
+        << QStringList{"converted: 2, failed: 0"};
+    QTest::newRow("JPEG saved as PNG")
+        << QStringList{"in/photo.jpg=white"} << QStringList{"--convert", "--output", "out", "in/photo.jpg"}
+        << QStringList{"in/photo.jpg>out/photo.png"}
+        << QStringList{"saved as PNG: {root}/in/photo.jpg -> {root}/out/photo.png", "converted: 1, failed: 0"};
+}
+
+void TestCommandLine::converts()
+{
+    QFETCH(QStringList, drawings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, summary);
+
+    Sandbox sandbox;
+    draw(sandbox, drawings);
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    QStringList expectedFiles;
+    for (const QString &drawing : drawings)
+        expectedFiles.append(drawing.section(QLatin1Char('='), 0, 0));
+    // Without the originals, the pixels they are compared with.
+    QStringList before;
+    for (const QString &input : expectedFiles)
+        before.append(QString::fromLatin1(readBytes(sandbox.path(input)).toBase64()));
+
+    const Result result = run(sandbox, arguments);
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, summary.join(QLatin1Char('\n')).replace(QLatin1String("{root}"), sandbox.path())
+                             + QLatin1Char('\n'));
+    QCOMPARE(result.err, QString()); // no progress line: standard error is no terminal
+    for (const QString &pair : results) {
+        const QString input = sandbox.path(pair.section(QLatin1Char('>'), 0, 0));
+        const QString output = sandbox.path(pair.section(QLatin1Char('>'), 1));
+        expectedFiles.append(pair.section(QLatin1Char('>'), 1));
+        if (input.endsWith(QLatin1String(".jpg"))) {
+            // JPEG's own losses make its pixels no exact reference; the result is a PNG.
+            QCOMPARE(QImageReader(output).format(), QByteArray("png"));
+            continue;
+        }
+        QVERIFY2(QFileInfo::exists(output), qPrintable(output));
+        const QString fault = transparencyFault(input, output);
+        QVERIFY2(fault.isEmpty(), qPrintable(pair + QLatin1String(": ") + fault));
+    }
+    // The originals are untouched and nothing else was written (no temporary file left).
+    for (int i = 0; i < drawings.size(); ++i)
+        QCOMPARE(QString::fromLatin1(readBytes(sandbox.path(expectedFiles.at(i))).toBase64()), before.at(i));
+    expectedFiles.removeDuplicates();
+    expectedFiles.sort();
+    QCOMPARE(writtenFiles(sandbox), expectedFiles);
+}
+
+void TestCommandLine::failedFilesAreListedWithTheirReason()
+{
+    Sandbox sandbox;
+    draw(sandbox, {"in/good.png=white"});
+    sandbox.writeFile(QStringLiteral("in/notes.png"), "no picture at all\n");
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "in/good.png", "in/gone.png", "in/notes.png"});
+
+    QCOMPARE(result.exitCode, 1);
+    const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("failed: %1: file not found").arg(sandbox.path("in/gone.png")));
+    const QString notes = QStringLiteral("failed: %1: ").arg(sandbox.path("in/notes.png"));
+    QVERIFY2(lines.at(1).startsWith(notes) && lines.at(1).size() > notes.size(), qPrintable(lines.at(1)));
+    QCOMPARE(lines.at(2), QStringLiteral("converted: 1, failed: 2"));
+    QCOMPARE(result.err, QString());
+    QVERIFY(transparencyFault(sandbox.path("in/good.png"), sandbox.path("out/good.png")).isEmpty());
+    QCOMPARE(writtenFiles(sandbox), QStringList({"in/good.png", "in/notes.png", "out/good.png"}));
+}
+
+// As the window's box does, the message names the program it looked for; nothing is written.
+void TestCommandLine::missingConverterConvertsNothing()
+{
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white"});
+    const QString converter = sandbox.path("nowhere/vitrello-convert");
+
+    const Result result = run(sandbox, {"--convert", "--beside", "in/a.png"}, converter);
+
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.startsWith(QLatin1String("vitrello: ")) && result.err.contains(converter),
+             qPrintable(result.err));
+    QCOMPARE(result.out, QString());
+    QCOMPARE(writtenFiles(sandbox), QStringList({"in/a.png"}));
+}
+
+void TestCommandLine::badUsage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("said"); // each is in the message
+
+    QStringList everyColour;
+    for (int index = 0; index < ColourTable::Count; ++index)
+        everyColour.append(ColourTable::label(index));
+    everyColour.append(QStringLiteral("#RRGGBB"));
+
+    QTest::newRow("unknown option") << QStringList{"--convert", "--beside", "--fast", "in/a.png"}
+                                    << QStringList{"Unknown option 'fast'"};
+    QTest::newRow("no path") << QStringList{"--convert", "--beside"} << QStringList{"at least one file"};
+    QTest::newRow("neither --output nor --beside") << QStringList{"--convert", "in/a.png"}
+                                                   << QStringList{"--output DIR or --beside"};
+    QTest::newRow("both --output and --beside") << QStringList{"--convert", "--output", "out", "--beside", "in/a.png"}
+                                                << QStringList{"not both"};
+    QTest::newRow("--output without its folder") << QStringList{"--convert", "in/a.png", "--output"}
+                                                 << QStringList{"--output"};
+    QTest::newRow("output folder missing") << QStringList{"--convert", "--output", "nowhere", "in/a.png"}
+                                           << QStringList{"does not exist: nowhere"};
+    QTest::newRow("output folder is a file") << QStringList{"--convert", "--output", "in/a.png", "in/a.png"}
+                                             << QStringList{"does not exist: in/a.png"};
+    for (const char *tolerance : {"101", "-1", "5.5", "ten", "0x10", ""}) {
+        QTest::addRow("tolerance \"%s\"", tolerance)
+            << QStringList{"--convert", "--beside", "--tolerance", tolerance, "in/a.png"}
+            << QStringList{"0 to 100", QStringLiteral("\"%1\"").arg(QLatin1String(tolerance))};
+    }
+    for (const char *colour : {"Teal", "Gray", "#FFF", "#12345g", "white!", ""}) {
+        QTest::addRow("colour \"%s\"", colour)
+            << QStringList{"--convert", "--beside", "--colour", colour, "in/a.png"}
+            << QStringList{QStringLiteral("Unknown colour \"%1\"").arg(QLatin1String(colour))} + everyColour;
+    }
+    QTest::newRow("a choice for converting without --convert") << QStringList{"--beside", "in/a.png"}
+                                                                << QStringList{"--beside belongs with --convert"};
+}
+
+// Refused before anything happens: no display needed, nothing written, the settings untouched.
+void TestCommandLine::badUsage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, said);
+
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+
+    const Result result = run(sandbox, arguments);
+
+    QCOMPARE(result.exitCode, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(QLatin1String("vitrello: ")), qPrintable(result.err));
+    for (const QString &words : said)
+        QVERIFY2(result.err.contains(words), qPrintable(words + QLatin1String(" not in: ") + result.err));
+    QCOMPARE(writtenFiles(sandbox), QStringList({"in/a.png"}));
+    QCOMPARE(QDir(sandbox.configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+void TestCommandLine::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("said");
+
+    const QStringList options{"--convert", "--colour", "--tolerance", "--output", "--beside", "--help", "--version"};
+    QTest::newRow("--help") << QStringList{"--help"} << options;
+    QTest::newRow("-h with other options") << QStringList{"--convert", "-h"} << options;
+    QTest::newRow("--version") << QStringList{"--version"}
+                               << QStringList{QLatin1String("Vitrello " VITRELLO_VERSION "\n")};
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, said);
+
+    Sandbox sandbox;
+    const Result result = run(sandbox, arguments);
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    for (const QString &words : said)
+        QVERIFY2(result.out.contains(words), qPrintable(words + QLatin1String(" not in: ") + result.out));
+}
+
+void TestCommandLine::settingsUntouched_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // the settings file before the run; empty: none
+
+    QTest::newRow("no settings yet") << QByteArray();
+    // Were they used, the patch would go too, or the white would stay.
+    QTest::newRow("stored red, beside, tolerance 100")
+        << QByteArray("[Vitrello]\nCombo1=12\nOption1=False\nOption2=True\nTolerance=100\nOutput Folder=/tmp\n");
+    QTest::newRow("stored custom colour of the patch")
+        << QByteArray("[Vitrello]\nCombo1=17\nCustom%20Color=#123456\n");
+}
+
+void TestCommandLine::settingsUntouched()
+{
+    QFETCH(QByteArray, stored);
+
+    Sandbox sandbox;
+    if (!stored.isEmpty())
+        writeBytes(sandbox.settingsFile(), stored);
+    draw(sandbox, {"in/a.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "in/a.png"});
+
+    QCOMPARE(result.exitCode, 0);
+    const QString fault = transparencyFault(sandbox.path("in/a.png"), sandbox.path("out/a.png"));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const QStringList config =
+        QDir(sandbox.configFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (stored.isEmpty()) {
+        QCOMPARE(config, QStringList());
+    } else {
+        QCOMPARE(config, QStringList({QFileInfo(sandbox.settingsFile()).fileName()}));
+        QCOMPARE(readBytes(sandbox.settingsFile()), stored);
+    }
+}
+
+// A person at a terminal sees a line that is drawn over for every file and cleared before the
+// summary; standard error is a terminal here, standard output is not.
+void TestCommandLine::progressOnlyOnATerminal()
+{
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white", "in/b.png=white"});
+    int terminal = -1;
+    int errorEnd = -1;
+    QVERIFY(::openpty(&terminal, &errorEnd, nullptr, nullptr, nullptr) == 0);
+
+    const Result result = run(sandbox, {"--convert", "--beside", "in/a.png", "in/b.png"}, QString(), errorEnd);
+    ::close(errorEnd);
+    QByteArray shown;
+    char buffer[4096];
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, got);
+    ::close(terminal);
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("converted: 2, failed: 0\n"));
+    for (const char *line : {"\r\x1b[K 50% Processing: a.png", "\r\x1b[K100% Processing: b.png"})
+        QVERIFY2(shown.contains(line), shown.toPercentEncoding().constData());
+    QVERIFY2(shown.endsWith("\r\x1b[K"), shown.toPercentEncoding().constData());
+    QVERIFY2(!shown.contains('\n'), shown.toPercentEncoding().constData());
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"
