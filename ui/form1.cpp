@@ -18,7 +18,9 @@
 #include "services/folders/folderpicker.h"
 #include "services/samples/samplefiles.h"
 #include "ui/cursorfile.h"
+#include "ui/framestyle.h"
 #include "ui/previewwindow.h"
+#include "ui/windowcentring.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,7 +31,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QSpinBox>
 #include <QUrl>
 
@@ -60,6 +61,14 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     // The frames and option buttons are white (the form says so); the window itself takes
     // the button face.
     setBackground(this, palette().color(QPalette::Button));
+    // A style shades a frame's inside; the frames draw a plain outline on their own white.
+    auto *frameStyle = new FrameStyle;
+    frameStyle->setParent(this);
+    for (QGroupBox *frame : findChildren<QGroupBox *>())
+        frame->setStyle(frameStyle);
+    // A button fills with its button colour; the option buttons take their background colour.
+    for (QRadioButton *option : {m_ui->Option1, m_ui->Option2})
+        option->setBackgroundRole(QPalette::Window);
     // Designer keeps whole points only; the buttons' captions are 11.25 points.
     for (QPushButton *button : findChildren<QPushButton *>()) {
         QFont font = button->font();
@@ -235,13 +244,7 @@ void Form1::Form_Load()
 
 void Form1::showCentred()
 {
-    if (QScreen *screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(available.center());
-        move(frame.topLeft());
-    }
-    show();
+    WindowCentring::showCentred(this);
 }
 
 void Form1::applySkin(const QString &skinFile)

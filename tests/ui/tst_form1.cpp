@@ -10,6 +10,7 @@
 #include "support/scripteddialogs.h"
 #include "support/userpermissions.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
+#include <map>
 
 using namespace TestHelpers;
 
@@ -41,6 +45,10 @@ class TestForm1 : public QObject
 
 private slots:
     void controls();
+    void accessibleNames_data();
+    void accessibleNames();
+    void whiteFrames_data();
+    void whiteFrames();
     void firstStartOnEmptyStore();
     void restoresStoredChoices_data();
     void restoresStoredChoices();
@@ -149,6 +157,100 @@ void TestForm1::controls()
     } while (widget != list);
     QCOMPARE(order, (QStringList{"ListView1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
                                  "PushButton8", "PushButton7", "Option1", "Option2", "Text1", "Combo1", "Spin1"}));
+}
+
+void TestForm1::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("list") << "ListView1" << "Image files";
+    QTest::newRow("colour box") << "Combo1" << "Color to make transparent";
+    QTest::newRow("tolerance box") << "Spin1" << "Tolerance";
+    QTest::newRow("output folder box") << "Text1" << "Output folder";
+}
+
+// What a screen reader reads out for the boxes that have no caption of their own.
+void TestForm1::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+
+    auto *widget = TestHelpers::control<QWidget>(form, qPrintable(control));
+    QCOMPARE(widget->accessibleName(), name);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    if (!qobject_cast<QComboBox *>(widget)) {
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        return;
+    }
+    // Qt on Linux names a drop-down list by its entry, and its frame's caption labels it.
+    QStringList labels;
+    for (const auto &[label, relation] : accessible->relations(QAccessible::Label))
+        labels << label->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{QStringLiteral("Color")});
+}
+
+void TestForm1::whiteFrames_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &style : QStyleFactory::keys())
+        QTest::newRow(qPrintable(style)) << style;
+}
+
+// Each frame, with the option buttons in it, shows one clean white from edge to edge whatever
+// the style; only its outline, its captions and the boxes in it differ. The window around
+// shows the button face.
+void TestForm1::whiteFrames()
+{
+    QFETCH(QString, style);
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(style);
+    const auto restore = qScopeGuard([&] { QApplication::setStyle(before); });
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    const QImage picture = form.grab().toImage();
+
+    for (const char *name : {"Frame1", "Frame2", "Frame3"}) {
+        auto *frame = control<QGroupBox>(form, name);
+        QRegion area(QRect(frame->mapTo(&form, QPoint(0, 0)), frame->size()));
+        for (QWidget *box : frame->findChildren<QWidget *>()) {
+            if (qobject_cast<QComboBox *>(box) || qobject_cast<QAbstractSpinBox *>(box)
+                || qobject_cast<QLineEdit *>(box) || qobject_cast<QPushButton *>(box))
+                area -= QRect(box->mapTo(&form, QPoint(0, 0)), box->size());
+        }
+        // A shade over the frame or a patch behind a button shows as a light colour that many
+        // pixels share; the edges of letters are light colours of a few pixels each.
+        std::map<QRgb, int> lightColours;
+        int pixels = 0;
+        for (const QRect &rect : area) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                for (int x = rect.left(); x <= rect.right(); ++x) {
+                    const QColor colour = picture.pixelColor(x, y);
+                    ++pixels;
+                    if (qMin(qMin(colour.red(), colour.green()), colour.blue()) >= 200)
+                        ++lightColours[colour.rgb()];
+                }
+            }
+        }
+        QVERIFY2(lightColours[qRgb(255, 255, 255)] > pixels * 3 / 4, name);
+        for (const auto &[rgb, count] : lightColours) {
+            if (rgb != qRgb(255, 255, 255))
+                QVERIFY2(count < pixels / 100, qPrintable(QStringLiteral("%1 shows %2 in %3 of %4 pixels")
+                                                              .arg(QLatin1String(name), QColor(rgb).name())
+                                                              .arg(count)
+                                                              .arg(pixels)));
+        }
+    }
+    const QColor buttonFace = form.palette().color(QPalette::Button);
+    for (const QPoint point : {QPoint(4, 4), QPoint(268, 197), QPoint(533, 300), QPoint(4, 430)})
+        QCOMPARE(picture.pixelColor(point), buttonFace);
 }
 
 void TestForm1::firstStartOnEmptyStore()
