@@ -64,9 +64,10 @@ void RunBench::prepareWindow(Window window)
     form.findChild<QLineEdit *>(QStringLiteral("Text1"))->setText(into);
     auto *colours = form.findChild<QComboBox *>(QStringLiteral("Combo1"));
     colours->setCurrentIndex(colours->findText(QStringLiteral("White")));
-    form.listView()->fileModel()->append(files);
+    // Before the list is filled: the window starts as many converters as the run will use.
     if (jobs > 0)
         form.conversionRun()->setParallelJobs(jobs);
+    form.listView()->fileModel()->append(files);
     dialogs.calls.clear();
 }
 

@@ -88,6 +88,10 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     m_addFiles = std::make_unique<AddFilesCommand>(*m_files, m_dialogs, *m_treeAdder);
     m_addFolder = std::make_unique<AddFolderCommand>(m_dialogs, *m_busy, *m_treeAdder);
     m_run = std::make_unique<ConversionRun>(*m_files, *m_choices, *m_busy, *m_progress, m_dialogs);
+    // While the user picks a colour and a folder, the converters of the coming run start.
+    for (const auto change : {&FileListModel::rowsInserted, &FileListModel::rowsRemoved})
+        connect(m_files, change, m_run.get(), &ConversionRun::prepareConverters);
+    connect(m_files, &FileListModel::modelReset, m_run.get(), &ConversionRun::prepareConverters);
     m_preview = new PreviewWindow(*m_choices, this);
     connect(m_ui->ListView1, &FileListView::pathsDropped, this,
             [this](const QStringList &paths) { m_addFiles->addDropped(paths); });

@@ -1,5 +1,6 @@
 #include "services/conversion/conversionbatch.h"
 
+#include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/jobfolder.h"
 #include "core/paths.h"
@@ -251,8 +252,8 @@ void ConversionBatch::launch(Job job)
     emit started(position, listed);
 }
 
-// A converter with nothing to do, started now when none is free; converters that have
-// stopped are let go.
+// A converter with nothing to do: a free one of the batch's, else one started ahead, else one
+// started now; converters that have stopped are let go.
 ConverterProcess *ConversionBatch::idleConverter()
 {
     for (auto it = m_converters.begin(); it != m_converters.end();) {
@@ -265,7 +266,11 @@ ConverterProcess *ConversionBatch::idleConverter()
             ++it;
         }
     }
-    auto *converter = new ConverterProcess(m_converter, m_environment, this);
+    ConverterProcess *converter = m_pool ? m_pool->take(m_converter, m_environment) : nullptr;
+    if (converter)
+        converter->setParent(this);
+    else
+        converter = new ConverterProcess(m_converter, m_environment, this);
     converter->setPassInterval(m_passInterval);
     connect(converter, &ConverterProcess::passed, this, [this, converter](int passes) {
         if (!m_running.empty() && m_running.front().converter == converter)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class ConverterPool;
 class ConverterProcess;
 class JobFolder;
 
@@ -59,6 +60,8 @@ public:
     // How many converters may work at once (at least 1).
     void setParallelJobs(int jobs);
     void setPassInterval(int milliseconds) { m_passInterval = milliseconds; }
+    // Converters started ahead that the batch takes before it starts any of its own.
+    void setPool(ConverterPool *pool) { m_pool = pool; }
 
     // Converts the files at the positions 1 to count; finished() follows when all have ended.
     void start(int count, Prepare prepare);
@@ -108,6 +111,7 @@ private:
 
     QString m_converter;
     QProcessEnvironment m_environment;
+    ConverterPool *m_pool = nullptr;
     Prepare m_prepare;
     int m_jobs = 1;
     int m_passInterval = 100;

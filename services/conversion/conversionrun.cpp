@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/userchoices.h"
+#include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/outputpath.h"
 #include "services/conversion/runprogress.h"
@@ -30,6 +31,7 @@ ConversionRun::ConversionRun(const FileListModel &files, const UserChoices &choi
     , m_progress(progress)
     , m_dialogs(dialogs)
     , m_guard(dialogs)
+    , m_pool(std::make_unique<ConverterPool>())
 {
 }
 
@@ -50,6 +52,30 @@ int ConversionRun::parallelJobs() const
     return qMax(1, QThread::idealThreadCount());
 }
 
+QProcessEnvironment ConversionRun::converterEnvironment(int jobs) const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Several converters at once already keep every core busy; their own worker threads
+    // would only compete with each other.
+    if (jobs > 1 && !environment.contains(QStringLiteral("MAGICK_THREAD_LIMIT")))
+        environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+    return environment;
+}
+
+void ConversionRun::prepareConverters()
+{
+    if (m_running)
+        return;
+    const QString converter = ConverterProcess::program();
+    if (m_files.count() == 0 || !ConverterProcess::isInstalled(converter)) {
+        m_pool->clear();
+        return;
+    }
+    // No run needs more converters than it has files.
+    const int jobs = parallelJobs();
+    m_pool->fill(converter, converterEnvironment(jobs), qMin(jobs, m_files.count()));
+}
+
 QStringList ConversionRun::temporaryFiles() const
 {
     return m_batch ? m_batch->temporaryFiles() : QStringList();
@@ -66,6 +92,7 @@ void ConversionRun::start()
 
 void ConversionRun::abandon()
 {
+    m_pool->clear();
     if (!m_running)
         return;
     if (m_batch) {
@@ -107,13 +134,9 @@ bool ConversionRun::startConverting()
     }
 
     const int jobs = parallelJobs();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Several converters at once already keep every core busy; their own worker threads
-    // would only compete with each other.
-    if (jobs > 1 && !environment.contains(QStringLiteral("MAGICK_THREAD_LIMIT")))
-        environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
-    m_batch = std::make_unique<ConversionBatch>(converter, environment);
+    m_batch = std::make_unique<ConversionBatch>(converter, converterEnvironment(jobs));
     m_batch->setParallelJobs(jobs);
+    m_batch->setPool(m_pool.get());
     m_batch->setPassInterval(m_passInterval);
     connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
     connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
@@ -133,6 +156,8 @@ bool ConversionRun::startConverting()
 // set until the box has been closed.
 void ConversionRun::onBatchFinished()
 {
+    // Converters started ahead that the run did not need end with it.
+    m_pool->clear();
     collectResults();
     resetWindow();
     m_dialogs.showMessage(AppInfo::applicationTitle(), doneText(), Dialogs::Icon::None);

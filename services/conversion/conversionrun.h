@@ -6,10 +6,12 @@
 
 #include <QList>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <memory>
 
 class BusyState;
+class ConverterPool;
 class Dialogs;
 class FileListModel;
 class RunProgress;
@@ -39,6 +41,9 @@ public:
     void start();
     // The window is closing: stop every converter and remove what the run made.
     void abandon();
+    // Starts the converters of the next run ahead while the list holds files, so that the run
+    // need not wait for them; with an empty list, ends them. Nothing happens during a run.
+    void prepareConverters();
     bool isRunning() const { return m_running; }
 
     // How many converters run at once; 0 (the default) means one per processor core, or the
@@ -64,6 +69,7 @@ signals:
 
 private:
     bool startConverting();
+    QProcessEnvironment converterEnvironment(int jobs) const;
     ConversionBatch::Entry prepare(int position);
     void onPass(int passes);
     void onFileFinished();
@@ -84,6 +90,7 @@ private:
     bool m_holdsBusy = false;
     int m_jobs = 0;
     int m_passInterval = 100;
+    std::unique_ptr<ConverterPool> m_pool;
     std::unique_ptr<ConversionBatch> m_batch;
     // What the waiting note builds on: the progress text and whole value when the latest file
     // started, and the number of list entries then.

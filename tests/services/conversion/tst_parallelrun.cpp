@@ -1,6 +1,7 @@
 #include "conversiontestkit.h"
 
 #include "services/conversion/conversionrun.h"
+#include "services/conversion/converterprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ConversionTestKit;
 
@@ -19,6 +21,25 @@ namespace {
 QStringList logLines(const QString &path)
 {
     return QString::fromUtf8(readBytes(path)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The process numbers of this test's own child processes.
+QStringList childProcesses()
+{
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    QStringList children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QLatin1String("/proc/") + entry + QLatin1String("/stat"));
+        if (entry.front().isDigit() && stat.open(QIODevice::ReadOnly)) {
+            // The parent is the second field after the command, which is in parentheses.
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1) == self)
+                children.append(entry);
+        }
+    }
+    children.sort();
+    return children;
 }
 
 } // namespace
@@ -38,6 +59,8 @@ private slots:
     void ownNamesAreHiddenAndUnique();
     void jobsAndThreadLimit_data();
     void jobsAndThreadLimit();
+    void convertersStartedAhead_data();
+    void convertersStartedAhead();
 };
 
 void TestParallelRun::initTestCase()
@@ -347,6 +370,73 @@ void TestParallelRun::ownNamesAreHiddenAndUnique()
     QCOMPARE(entries(out), QStringList({".hidden", "a.png", "photo", "scan"}));
     for (const QString &name : names)
         QCOMPARE(readBytes(out + QLatin1Char('/') + name), name.toUtf8());
+}
+
+void TestParallelRun::convertersStartedAhead_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the run uses them") << QStringLiteral("run");
+    QTest::newRow("the list is cleared") << QStringLiteral("clear");
+    QTest::newRow("the window closes") << QStringLiteral("abandon");
+    QTest::newRow("another converter is chosen") << QStringLiteral("other converter");
+}
+
+// Converters are started while files are listed, before the click; the run converts on exactly
+// those, and none is left behind however things go on.
+void TestParallelRun::convertersStartedAhead()
+{
+    QFETCH(QString, then);
+    Sandbox sandbox;
+    const QString log = sandbox.path(QStringLiteral("converters"));
+    const QByteArray record = "echo $PPID >> '" + QFile::encodeName(log) + "'\nexit 100\n";
+    StandInConverter standIn(sandbox, "#!/bin/sh\n" + record);
+    RunModels window(sandbox);
+    window.run.setParallelJobs(2);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QStringList names;
+    for (const char *name : {"a.png", "b.png", "c.png"}) {
+        names.append(QLatin1String(name));
+        QVERIFY(drawImage(in + QLatin1Char('/') + names.last(), QStringLiteral("white")));
+    }
+    window.addFiles(withFolder(in, names));
+    window.saveBesideOriginals();
+
+    window.run.prepareConverters();
+    const QStringList ahead = childProcesses();
+    QCOMPARE(ahead.size(), 2);
+    window.run.prepareConverters(); // already there: none more
+    QCOMPARE(childProcesses(), ahead);
+
+    if (then == QLatin1String("run")) {
+        window.start();
+        QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+        QStringList used = logLines(log);
+        used.removeDuplicates();
+        used.sort();
+        QCOMPARE(used, ahead);
+        for (const QString &name : names) {
+            const QString input = in + QLatin1Char('/') + name;
+            const QString fault = transparencyFault(input, QString(input).replace(QLatin1String(".png"), QLatin1String("_tr.png")));
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        }
+    } else if (then == QLatin1String("clear")) {
+        window.files.clear();
+        window.run.prepareConverters();
+    } else if (then == QLatin1String("abandon")) {
+        window.run.abandon();
+    } else {
+        // The same converter under another name is another program to the run.
+        const QString other = sandbox.path(QStringLiteral("other-convert"));
+        QVERIFY(QFile::link(ConverterProcess::program(), other));
+        ScopedEnv otherConverter(ConverterProcess::ProgramVariable, QFile::encodeName(other));
+        window.start();
+        QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+        for (const QString &pid : logLines(log))
+            QVERIFY2(!ahead.contains(pid), qPrintable(pid));
+    }
+    for (const QString &pid : ahead)
+        QVERIFY2(processGone(pid.toLongLong()), qPrintable(pid));
+    QVERIFY(childProcesses().isEmpty());
 }
 
 QTEST_MAIN(TestParallelRun)
