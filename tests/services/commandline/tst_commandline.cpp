@@ -5,9 +5,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileSystemWatcher>
 #include <QImageReader>
 #include <QProcess>
 #include <QtTest>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <pty.h>
@@ -36,6 +39,8 @@ private slots:
     void settingsUntouched_data();
     void settingsUntouched();
     void progressOnlyOnATerminal();
+    void stoppedInTheMiddle_data();
+    void stoppedInTheMiddle();
 
 private:
     struct Result
@@ -44,6 +49,7 @@ private:
         QString out;
         QString err;
     };
+    static QProcessEnvironment environment(const QString &converter = QString());
     Result run(const Sandbox &sandbox, const QStringList &arguments, const QString &converter = QString(),
                int errorTerminal = -1);
     static void draw(const Sandbox &sandbox, const QStringList &drawings);
@@ -64,16 +70,21 @@ void TestCommandLine::initTestCase()
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
 }
 
-TestCommandLine::Result TestCommandLine::run(const Sandbox &sandbox, const QStringList &arguments,
-                                             const QString &converter, int errorTerminal)
+QProcessEnvironment TestCommandLine::environment(const QString &converter)
 {
-    QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(); // the sandbox's home
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
     if (!converter.isEmpty())
         environment.insert(QStringLiteral("VITRELLO_CONVERTER"), converter);
-    program.setProcessEnvironment(environment);
+    return environment;
+}
+
+TestCommandLine::Result TestCommandLine::run(const Sandbox &sandbox, const QStringList &arguments,
+                                             const QString &converter, int errorTerminal)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment(converter));
     program.setWorkingDirectory(sandbox.path());
     if (errorTerminal >= 0)
         program.setChildProcessModifier([errorTerminal] { ::dup2(errorTerminal, STDERR_FILENO); });
@@ -376,6 +387,53 @@ void TestCommandLine::progressOnlyOnATerminal()
         QVERIFY2(shown.contains(line), shown.toPercentEncoding().constData());
     QVERIFY2(shown.endsWith("\r\x1b[K"), shown.toPercentEncoding().constData());
     QVERIFY2(!shown.contains('\n'), shown.toPercentEncoding().constData());
+}
+
+void TestCommandLine::stoppedInTheMiddle_data()
+{
+    QTest::addColumn<int>("signal");
+
+    QTest::newRow("Ctrl+C") << int(SIGINT);
+    QTest::newRow("kill") << int(SIGTERM);
+    QTest::newRow("terminal closed") << int(SIGHUP);
+}
+
+// Stopped while a converter works on a file, the program stops that converter and removes its
+// temporary file before it ends, with the shell's code for that signal; an older result stays.
+void TestCommandLine::stoppedInTheMiddle()
+{
+    QFETCH(int, signal);
+
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white", "out/a.png=black"});
+    const QByteArray olderResult = readBytes(sandbox.path("out/a.png"));
+    const QString marker = sandbox.path("standin/converting");
+    // The stand-in converter says that it works (and which process it is), then works on.
+    const StandInConverter converter(sandbox, "#!/bin/sh\necho $PPID > \"" + QFile::encodeName(marker)
+                                                  + ".new\" && mv \"" + QFile::encodeName(marker) + ".new\" \""
+                                                  + QFile::encodeName(marker) + "\"\nsleep 30\n");
+    QFileSystemWatcher watcher({sandbox.path("standin")});
+    QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.setWorkingDirectory(sandbox.path());
+    program.start(m_program, {"--convert", "--output", "out", "in/a.png"});
+    while (!QFileInfo::exists(marker))
+        QVERIFY(changed.wait(30000));
+    const qint64 converterProcess = readBytes(marker).trimmed().toLongLong();
+    QVERIFY(QDir(sandbox.path("out")).entryList(QDir::Files | QDir::Hidden).size() == 2); // with the temporary
+
+    ::kill(pid_t(program.processId()), signal);
+    QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 128 + signal);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    QVERIFY(program.readAllStandardError().startsWith("vitrello: stopped"));
+    QVERIFY(processGone(converterProcess));
+    QCOMPARE(QDir(sandbox.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png"}));
+    QCOMPARE(readBytes(sandbox.path("out/a.png")), olderResult);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
