@@ -6,7 +6,7 @@ import os
 import shutil
 import subprocess
 
-from xdriver import App, DriverError, Sandbox, X, XServer, wait_until  # noqa: F401
+from xdriver import App, DriverError, Sandbox, WindowManager, X, XServer, wait_until  # noqa: F401
 
 
 MAIN_TITLE = r"^Vitrello$"
@@ -20,6 +20,7 @@ SCREEN = (1280, 1024)
 FRAME1 = (120, 3690, 7800, 820)
 FRAME3 = (120, 4580, 7800, 1815)
 FRAME2 = (480, 510, 6840, 820)
+FRAMES = {"Frame1": [FRAME1], "Frame3": [FRAME3], "Frame2": [FRAME3, FRAME2]}
 CONTROLS = {
     "ListView1": [(120, 120, 7800, 2535)],
     "PushButton2": [(120, 2750, 3840, 405)],
@@ -34,6 +35,15 @@ CONTROLS = {
     "PushButton7": [FRAME3, FRAME2, (6000, 300, 600, 345)],
     "PushButton8": [(120, 6510, 7800, 405)],
 }
+
+
+def control_rect(name):
+    """(left, top, width, height) of a control in the main window's client area, in pixels."""
+    chain = CONTROLS.get(name) or FRAMES[name]
+    left = sum(place[0] for place in chain)
+    top = sum(place[1] for place in chain)
+    _, _, width, height = chain[-1]
+    return round(left / 15), round(top / 15), round(width / 15), round(height / 15)
 
 
 def control_centre(name):
@@ -161,6 +171,7 @@ class Session:
         self.x = None
         self.apps = []
         self.shots = 0
+        self.window_manager = None
 
     def __enter__(self):
         self.server = XServer(*SCREEN, log_path=os.path.join(self.artefacts, "xvfb.log")).__enter__()
@@ -174,8 +185,16 @@ class Session:
             app.stop()
             if exc_type is not None:
                 print("--- output of the program (%s) ---\n%s" % (app.log_path, app.output()))
+        if self.window_manager:
+            self.window_manager.__exit__(exc_type, exc, tb)
         self.server.__exit__(exc_type, exc, tb)
         return False
+
+    def start_window_manager(self, margins):
+        """Starts Openbox, keeping the screen edges (top, bottom, left, right) free."""
+        self.window_manager = WindowManager(self.server.display, self.sandbox.environment(self.server.display),
+                                            self.artefacts, margins).__enter__()
+        return self.window_manager
 
     def screenshot(self, label, window="root"):
         self.shots += 1

@@ -11,6 +11,9 @@ CASE is one of:
              transparent with a tolerance of 10 %
   installed  `cmake --install` into a private prefix; the installed program and its desktop entry
   close_during_run  closing the window while converters work stops them and leaves no debris
+  window_manager  under Openbox: the frames and option buttons clean white and the window's
+             background the button face, by the pixels of a screenshot; the window's frame
+             centred on the available area; no maximising among the allowed actions
   screenshot not a test: saves a picture of the window with the samples listed (--output FILE)
              and one of the preview of a sample (--preview-output FILE), in a home folder of
              choice (--home DIR) so that the paths shown are a user's
@@ -27,8 +30,8 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xdriver import SKIP, DriverError, require_tools, wait_until  # noqa: E402
-from e2esession import (SCREEN, Session, check, check_like_converter, check_transparent_copy,  # noqa: E402
-                        control_centre, draw_picture, magick, rgba_pixels, sha256, tree_state)
+from e2esession import (FRAMES, SCREEN, Session, check, check_like_converter, check_transparent_copy,  # noqa: E402
+                        control_centre, control_rect, draw_picture, magick, rgba_pixels, sha256, tree_state)
 
 def case_startup(args):
     with Session(args, "startup") as s:
@@ -46,6 +49,82 @@ def case_startup(args):
         check(s.setting("Output Folder") == s.sandbox.desktop + "/",
               "the output folder stored at start-up is %r" % s.setting("Output Folder"))
     print("startup: window 538x504 centred, closed, program ended with 0")
+
+
+# Screen edges Openbox keeps free in the window-manager case (top, bottom, left, right), as
+# panels do: the available area is then not the screen, and not centred on it either way.
+PANEL_MARGINS = (0, 40, 64, 0)
+# Boxes inside the frames; the frames' own white is judged around them.
+BOXES_IN_FRAMES = ("Combo1", "Spin1", "Text1", "PushButton7")
+# Places of the window's own background, between and around the controls.
+WINDOW_BACKGROUND = ((4, 4), (268, 197), (533, 300), (4, 430))
+
+
+def check_white_frames(shot, client):
+    """Each frame, option buttons included, shows one clean white in the screenshot: white
+    covers most of it and no other light colour covers a patch (letters' edges are light colours
+    of a few pixels each). The window around the frames shows one colour that is not white."""
+    width, _, pixels = rgba_pixels(shot)
+    colour = lambda x, y: tuple(pixels[4 * ((client[1] + y) * width + client[0] + x):][:3])
+    boxes = [control_rect(name) for name in BOXES_IN_FRAMES]
+    inside = lambda x, y, r: r[0] - 1 <= x <= r[0] + r[2] and r[1] - 1 <= y <= r[1] + r[3]
+    for frame in sorted(FRAMES):
+        left, top, w, h = control_rect(frame)
+        counts, total = {}, 0
+        for y in range(top, top + h):
+            for x in range(left, left + w):
+                if any(inside(x, y, box) for box in boxes):
+                    continue
+                total += 1
+                rgb = colour(x, y)
+                if min(rgb) >= 200:
+                    counts[rgb] = counts.get(rgb, 0) + 1
+        white = counts.pop((255, 255, 255), 0)
+        check(white > total * 3 // 4, "%s is white in only %d of %d pixels" % (frame, white, total))
+        for rgb, count in counts.items():
+            check(count < total // 100, "%s shows %s in %d of its %d pixels" % (frame, rgb, count, total))
+        print("window_manager: %s white in %d of %d pixels, no other light shade" % (frame, white, total))
+    face = {colour(x, y) for x, y in WINDOW_BACKGROUND}
+    check(len(face) == 1 and face != {(255, 255, 255)},
+          "the window's background shows %s, expected one button-face colour" % sorted(face))
+
+
+def case_window_manager(args):
+    with Session(args, "window_manager") as s:
+        wm = s.start_window_manager(PANEL_MARGINS)
+        area = wm.work_area(s.x)
+        app, main = s.start()
+        extents = wait_until(lambda: s.x.frame_extents(main), 30, "openbox to frame the window")
+        check(extents[2] > 0, "openbox gave the window no title bar: %s" % (extents,))
+        s.x.xdotool("mousemove", "0", "0")  # the pointer away: no control shows its hover look
+        wait_still(s, "root", "window")
+        shot = s.screenshot("screen")
+
+        left, top, width, height = s.x.geometry(main)
+        check((width, height) == (538, 504), "window size %dx%d, expected 538x504" % (width, height))
+        check_white_frames(shot, (left, top))
+
+        # The frame, title bar included, centred on the available area (doubled: no halves).
+        frame = (left - extents[0], top - extents[2], width + extents[0] + extents[1],
+                 height + extents[2] + extents[3])
+        off_x = (2 * frame[0] + frame[2]) - (2 * area[0] + area[2])
+        off_y = (2 * frame[1] + frame[3]) - (2 * area[1] + area[3])
+        check(abs(off_x) <= 4 and abs(off_y) <= 4,
+              "the frame %s is off the centre of the available area %s by %.1f, %.1f pixels"
+              % (frame, area, off_x / 2, off_y / 2))
+        print("window_manager: frame %s centred on the available area %s (off by %.1f, %.1f)"
+              % (frame, area, off_x / 2, off_y / 2))
+
+        minimum, maximum = s.x.size_hints(main)
+        check(minimum == maximum == (538, 504),
+              "the window can be resized (minimum %s, maximum %s)" % (minimum, maximum))
+        actions = s.x.allowed_actions(main)
+        check("_NET_WM_ACTION_CLOSE" in actions and "_NET_WM_ACTION_MOVE" in actions,
+              "openbox allows the window only %s" % actions)
+        refused = [a for a in actions if a.startswith("_NET_WM_ACTION_MAXIMIZE") or a == "_NET_WM_ACTION_RESIZE"]
+        check(not refused, "openbox lets the user %s the window" % refused)
+        print("window_manager: allowed %s" % " ".join(actions))
+        s.close_and_wait(app, main)
 
 
 def make_inputs(root):
@@ -425,7 +504,8 @@ def case_screenshot(args):
 
 
 CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed,
-         "close_during_run": case_close_during_run, "screenshot": case_screenshot}
+         "close_during_run": case_close_during_run, "window_manager": case_window_manager,
+         "screenshot": case_screenshot}
 
 
 def main():
@@ -444,6 +524,8 @@ def main():
     missing = require_tools("Xvfb", "xdotool", "xwininfo", "xprop", "import", "convert", "identify")
     if args.case == "installed":
         missing += require_tools("cmake", "desktop-file-validate")
+    if args.case == "window_manager":
+        missing += require_tools("openbox")
     if missing:
         print("SKIP: missing tools: %s (scripts/setup.sh installs them)" % " ".join(missing))
         return SKIP

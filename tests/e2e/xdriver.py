@@ -84,6 +84,62 @@ class XServer:
         return False
 
 
+class WindowManager:
+    """Openbox on a display, as a user's desktop has a window manager: it frames the windows,
+    places them and says what a user may do with each (_NET_WM_ALLOWED_ACTIONS).
+
+    `margins` (top, bottom, left, right) are screen edges it keeps free, as panels do, so that
+    the available area differs from the screen."""
+
+    def __init__(self, display, env, folder, margins=(0, 0, 0, 0)):
+        self.display = display
+        self.env = dict(env, DISPLAY=display)
+        self.folder = folder
+        self.margins = margins
+        self.process = None
+
+    def __enter__(self):
+        config = os.path.join(self.folder, "openbox-rc.xml")
+        top, bottom, left, right = self.margins
+        with open(config, "w") as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                    '<openbox_config xmlns="http://openbox.org/3.4/rc">\n'
+                    '  <margins><top>%d</top><bottom>%d</bottom><left>%d</left><right>%d</right></margins>\n'
+                    '</openbox_config>\n' % (top, bottom, left, right))
+        log = open(os.path.join(self.folder, "openbox.log"), "wb")
+        self.process = subprocess.Popen(["openbox", "--sm-disable", "--config-file", config],
+                                        env=self.env, stdin=subprocess.DEVNULL, stdout=log,
+                                        stderr=subprocess.STDOUT, start_new_session=True)
+        x = X(self.display)
+        # Ready once it has announced itself on the root window and keeps the margins free.
+        wait_until(lambda: self.process.poll() is None and self.work_area(x) is not None
+                   and "_NET_SUPPORTING_WM_CHECK(WINDOW)" in x.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                                   check=False),
+                   30, "openbox to manage the screen")
+        return self
+
+    def work_area(self, x):
+        """(left, top, width, height) of the screen's area that windows may take, as the window
+        manager publishes it (_NET_WORKAREA of the first desktop), or None before it does."""
+        out = x.run("xprop", "-root", "_NET_WORKAREA", check=False)
+        numbers = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
+        if len(numbers) < 4:
+            return None
+        area = tuple(int(n) for n in numbers[:4])
+        top, bottom, left, right = self.margins
+        return area if (area[0], area[1]) == (left, top) else None
+
+    def __exit__(self, *exc):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        return False
+
+
 class Sandbox:
     """A fresh home, settings folder, desktop folder and temporary folder for one run."""
 
@@ -298,6 +354,18 @@ class X:
         field = lambda name: int(re.search(r"%s:\s+(-?\d+)" % name, out).group(1))
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"),
                 field("Width"), field("Height"))
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom) widths of the frame a window manager put around the window,
+        or None while it has not framed it."""
+        out = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS", check=False)
+        numbers = re.findall(r"\d+", out.split("=", 1)[1]) if "=" in out else []
+        return tuple(int(n) for n in numbers) if len(numbers) == 4 else None
+
+    def allowed_actions(self, window):
+        """What the window manager lets a user do with the window (_NET_WM_ALLOWED_ACTIONS)."""
+        out = self.run("xprop", "-id", str(window), "_NET_WM_ALLOWED_ACTIONS", check=False)
+        return re.findall(r"_\w+", out.split("=", 1)[1]) if "=" in out else []
 
     def size_hints(self, window):
         """Minimum and maximum size the program asks for: ((w, h) or None, (w, h) or None)."""
