@@ -93,8 +93,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
         connect(m_files, change, m_run.get(), &ConversionRun::prepareConverters);
     connect(m_files, &FileListModel::modelReset, m_run.get(), &ConversionRun::prepareConverters);
     m_preview = new PreviewWindow(*m_choices, this);
-    connect(m_ui->ListView1, &FileListView::pathsDropped, this,
-            [this](const QStringList &paths) { m_addFiles->addDropped(paths); });
+    connect(m_ui->ListView1, &FileListView::pathsDropped, this, &Form1::addPaths);
     connect(m_ui->ListView1, &FileListView::previewRequested, this, &Form1::showPreview);
     connect(m_ui->ListView1, &FileListView::openFolderRequested, this, &Form1::openContainingFolder);
     connect(m_ui->PushButton2, &QPushButton::clicked, this, &Form1::addImageFiles);
@@ -344,6 +343,23 @@ void Form1::browseOutputFolder()
         return;
     Settings::WriteSetting(QLatin1String(Settings::Key::LastFolderDot), folder);
     m_choices->setOutputFolder(WithTrailingSlash(folder));
+}
+
+void Form1::addPaths(const QStringList &paths)
+{
+    m_addFiles->addDropped(paths);
+}
+
+void Form1::openPaths(const QStringList &paths)
+{
+    // Out of the taskbar and in front first: adding a large folder tree takes a while. Before
+    // the window is first shown (paths that came during the start-up) it shows itself later.
+    if (isVisible()) {
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        raise();
+        activateWindow();
+    }
+    addPaths(paths);
 }
 
 void Form1::startConversion()

@@ -65,6 +65,12 @@ public:
     void loadSamples();
     void browseOutputFolder();
     void startConversion();
+    // Adds paths as a drop on the list adds them: files as they are, folders walked, paths that
+    // are neither passed over.
+    void addPaths(const QStringList &paths);
+    // Paths handed over by a later start of the program: the window comes to the front and
+    // adds them as a drop adds them.
+    void openPaths(const QStringList &paths);
     // What the list's menu and Space ask for.
     void showPreview(const QString &path);
     void openContainingFolder(const QString &path);

@@ -4,13 +4,15 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +24,6 @@ const char Taken = 'T';
 // How long a start waits for the window already open to greet it or to take its paths. The
 // window handles its events even during a run, so it answers at once unless it hangs.
 const int AnswerWait = 5000;
-// How long a start waits while another one is setting up the socket.
-const int LockWait = 5000;
 // A peer that connects and never finishes its message is dropped after this time.
 const int PeerWait = 10000;
 
@@ -114,11 +114,17 @@ SingleInstance::Start SingleInstance::start(const QStringList &paths)
     if (m_folder.isEmpty())
         return Start::Alone;
     // Looking for a window and listening happen under a lock, so that of two starts at the same
-    // moment the second finds the first one's socket instead of taking its place. A lock left by
-    // a start that died is taken over.
-    QLockFile lock(m_folder + QLatin1String("/vitrello.lock"));
-    if (!lock.tryLock(LockWait)) {
-        m_problem = tr("another start holds %1").arg(m_folder + QLatin1String("/vitrello.lock"));
+    // moment the second finds the first one's socket instead of taking its place. The system
+    // lets go of the lock when its holder ends, however it ends, and a holder keeps it only as
+    // long as its waits for an answer allow.
+    const QString lockFile = m_folder + QLatin1String("/vitrello.lock");
+    const int lock = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const auto unlock = qScopeGuard([lock] {
+        if (lock >= 0)
+            ::close(lock);
+    });
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        m_problem = tr("%1: %2").arg(lockFile, QString::fromLocal8Bit(std::strerror(errno)));
         return Start::Alone;
     }
     const QString name = socketName(m_folder);
@@ -216,5 +222,7 @@ void SingleInstance::readMessage(QLocalSocket *peer)
         if (!path.isEmpty())
             paths << QFile::decodeName(path);
     }
-    emit pathsReceived(paths);
+    // Announced from the event loop, not from within the socket's own signal: adding a folder
+    // tree lets events through, among them the end of this connection, which deletes the socket.
+    QMetaObject::invokeMethod(this, [this, paths] { emit pathsReceived(paths); }, Qt::QueuedConnection);
 }

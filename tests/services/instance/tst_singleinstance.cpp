@@ -6,11 +6,14 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
 #include <grp.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -88,6 +91,7 @@ private slots:
     void handsOverPaths_data();
     void handsOverPaths();
     void staleSocketIsReplaced();
+    void firstStartsAtOnce();
     void otherUserIsRefused_data();
     void otherUserIsRefused();
 };
@@ -210,6 +214,37 @@ void TestSingleInstance::staleSocketIsReplaced()
     QCOMPARE(startElsewhere({"/pics/a.png"}), SingleInstance::Start::HandedOver);
     QVERIFY(received.count() == 1 || received.wait());
     QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"/pics/a.png"}));
+}
+
+// Several first starts at the same moment: one listens, every other one hands over to it.
+// Each start runs on a thread of its own; the one that listens keeps handling its events.
+void TestSingleInstance::firstStartsAtOnce()
+{
+    Folders folders;
+    const int starts = 8;
+    QSemaphore gate;
+    QSemaphore started;
+    std::vector<SingleInstance::Start> results(starts, SingleInstance::Start::Alone);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int index = 0; index < starts; ++index) {
+        threads.emplace_back(QThread::create([&, index] {
+            SingleInstance instance;
+            gate.acquire();
+            results[size_t(index)] = instance.start({QStringLiteral("/pics/%1.png").arg(index)});
+            started.release();
+            if (results[size_t(index)] == SingleInstance::Start::Listening)
+                QEventLoop().exec();
+        }));
+        threads.back()->start();
+    }
+    gate.release(starts);
+    started.acquire(starts);
+    for (const std::unique_ptr<QThread> &thread : threads) {
+        thread->quit();
+        QVERIFY(thread->wait(20000));
+    }
+    QCOMPARE(std::count(results.begin(), results.end(), SingleInstance::Start::Listening), 1);
+    QCOMPARE(std::count(results.begin(), results.end(), SingleInstance::Start::HandedOver), starts - 1);
 }
 
 void TestSingleInstance::otherUserIsRefused_data()
