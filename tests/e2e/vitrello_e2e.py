@@ -16,7 +16,8 @@ CASE is one of:
              centred on the available area; no maximising among the allowed actions
   screenshot not a test: saves a picture of the window with the samples listed (--output FILE)
              and one of the preview of a sample (--preview-output FILE), in a home folder of
-             choice (--home DIR) so that the paths shown are a user's
+             choice (--home DIR, with the program installed in it) so that the paths shown
+             are a user's; scripts/screenshot.sh gives both
 
 The program is driven only from outside, with mouse clicks on its controls and keys on its
 boxes and dialogs. Screenshots and the program's output are kept in DIR/CASE as artefacts."""
@@ -473,6 +474,14 @@ def case_screenshot(args):
     """Not a test: the pictures for the README, the window with the samples in the list and the
     preview of one of them."""
     with Session(args, "screenshot") as s:
+        # A home with only a Pictures folder, which the program then takes as the output folder;
+        # the samples are listed from the program's folder. Shown paths all lie in the home.
+        home = s.sandbox.home
+        os.rmdir(s.sandbox.desktop)
+        os.makedirs(os.path.join(home, "Pictures"), exist_ok=True)
+        program_folder = os.path.dirname(os.path.realpath(args.program))
+        check(not args.home or program_folder.startswith(home + os.sep),
+              "the samples in %s would show a path outside the home %s" % (program_folder, home))
         app, main = s.start()
         s.load_samples_answer_no(app, main)
         s.choose_colour(main, "White", 15)
