@@ -432,7 +432,7 @@ def case_installed(args):
               "desktop-file-validate: " + validate.stdout + validate.stderr)
         with open(entry) as f:
             lines = dict(l.strip().split("=", 1) for l in f if "=" in l)
-        check(lines.get("Exec") == "vitrello" and lines.get("Icon") == "vitrello",
+        check(lines.get("Exec") == "vitrello %F" and lines.get("Icon") == "vitrello",
               "the entry starts %r with icon %r" % (lines.get("Exec"), lines.get("Icon")))
 
         # The installed program, started through bin/, finds its samples and converts them.
