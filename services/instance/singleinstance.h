@@ -10,7 +10,8 @@ class QLocalSocket;
 // One window per user. The first start listens on a local socket in the user's private
 // runtime folder; a later start connects, hands its paths to the window already open and
 // ends. Only the same user can reach the socket: the folder and the socket are private, and
-// the listening side checks the uid of every peer as well.
+// the listening side checks the uid of every peer as well. A socket left by a start that was
+// killed is replaced; starts at the same moment take turns under a lock file beside the socket.
 //
 // On the socket the listening side greets a peer with one byte; the peer then sends the
 // length of its message (4 bytes, big-endian) and its paths as the system spells them, each
