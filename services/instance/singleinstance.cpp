@@ -21,6 +21,8 @@ namespace {
 
 const char Greeting = 'V';
 const char Taken = 'T';
+// The longest message taken, in bytes: far more paths than a file manager hands over.
+const int MaxMessageSize = 16 * 1024 * 1024;
 // How long a start waits for the window already open to greet it or to take its paths. The
 // window handles its events even during a run, so it answers at once unless it hangs.
 const int AnswerWait = 5000;
@@ -67,6 +69,31 @@ bool sameUser(const QLocalSocket &peer)
     return credentials.uid == ::geteuid();
 }
 
+// The folder for the socket: the user's runtime folder, or when there is none (or it is not
+// private) a folder of the user's own in the temporary folder. Empty, with the reason, when
+// neither is owned by the user alone.
+QString socketFolder(QString *problem)
+{
+    QStringList problems;
+    QString reason;
+    // Qt's runtime location is XDG_RUNTIME_DIR when that is set; without it Qt would make up
+    // a folder and warn, so the own folder below is taken straight away.
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!runtime.isEmpty() && isPrivateFolder(runtime, &reason))
+            return runtime;
+        problems << (runtime.isEmpty() ? SingleInstance::tr("there is no runtime folder") : reason);
+    }
+    const QString own = QDir::tempPath() + QLatin1String("/vitrello-") + QString::number(::geteuid());
+    // An existing entry of that name is checked below like a new one.
+    ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
+    if (isPrivateFolder(own, &reason))
+        return own;
+    problems << reason;
+    *problem = problems.join(QLatin1String("; "));
+    return QString();
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent)
@@ -79,28 +106,6 @@ SingleInstance::~SingleInstance()
     // The socket file goes with the listening start, so the next start need not find it stale.
     if (m_server)
         m_server->close();
-}
-
-QString SingleInstance::socketFolder(QString *problem)
-{
-    QStringList problems;
-    QString reason;
-    // Qt's runtime location is XDG_RUNTIME_DIR when that is set; without it Qt would make up
-    // a folder and warn, so the own folder below is taken straight away.
-    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        if (!runtime.isEmpty() && isPrivateFolder(runtime, &reason))
-            return runtime;
-        problems << (runtime.isEmpty() ? tr("there is no runtime folder") : reason);
-    }
-    const QString own = QDir::tempPath() + QLatin1String("/vitrello-") + QString::number(::geteuid());
-    // An existing entry of that name is checked below like a new one.
-    ::mkdir(QFile::encodeName(own).constData(), S_IRWXU);
-    if (isPrivateFolder(own, &reason))
-        return own;
-    problems << reason;
-    *problem = problems.join(QLatin1String("; "));
-    return QString();
 }
 
 QString SingleInstance::socketPath() const

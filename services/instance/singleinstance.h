@@ -29,9 +29,6 @@ public:
         Alone,      // no safe way to reach or be reached by another start (see problem())
     };
 
-    // The longest message taken, in bytes: far more paths than a file manager hands over.
-    static constexpr int MaxMessageSize = 16 * 1024 * 1024;
-
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
@@ -42,11 +39,6 @@ public:
     QString problem() const { return m_problem; }
     // The socket listened on or connected to; empty before start() or without a folder.
     QString socketPath() const;
-
-    // The folder for the socket: the user's runtime folder, or when there is none (or it is
-    // not private) a folder of the user's own in the temporary folder. Empty, with the
-    // reason, when neither is owned by the user alone.
-    static QString socketFolder(QString *problem);
 
 signals:
     // A later start handed these paths over.
