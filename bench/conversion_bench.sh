@@ -75,7 +75,8 @@ mogrify_all() {
 }
 
 # Runs the window on a set with K converters; the bench program's figures are left in
-# $WORK/bench.out, the whole process's time (start-up included) in $WORK/whole.
+# $WORK/bench.out, the whole process's time (its start-up and the half second it leaves the
+# window before the click included) in $WORK/whole.
 program() {
     fresh
     start=$(now)
