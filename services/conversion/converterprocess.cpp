@@ -36,8 +36,8 @@ QString ConverterProcess::program()
 
 bool ConverterProcess::isInstalled(const QString &program)
 {
-    const QFileInfo file(program);
-    return file.isFile() && file.isExecutable();
+    const QFileInfo found(program);
+    return found.isFile() && found.isExecutable();
 }
 
 int ConverterProcess::openInput(const QString &path, QString &problem)
