@@ -40,6 +40,18 @@ def wait_until(condition, timeout, what, interval=0.05):
         time.sleep(interval)
 
 
+def stop_process(process):
+    """Ends a helper process of the session (the X server, the window manager): politely first,
+    then for sure."""
+    if process and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 class XServer:
     """A private Xvfb on the first free display number (Xvfb picks it and reports it)."""
 
@@ -74,13 +86,7 @@ class XServer:
         return self
 
     def __exit__(self, *exc):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         return False
 
 
@@ -130,13 +136,7 @@ class WindowManager:
         return area if (area[0], area[1]) == (left, top) else None
 
     def __exit__(self, *exc):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        stop_process(self.process)
         return False
 
 
