@@ -1,6 +1,7 @@
 #include "core/colourtable.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace {
 
@@ -44,4 +45,11 @@ int ColourTable::indexOfLabel(const QString &label)
             return index;
     }
     return -1;
+}
+
+bool ColourTable::isHexColour(const QString &text)
+{
+    // Anchored as a whole: "$" alone would let a final line feed through.
+    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
+    return hex.match(text).hasMatch();
 }

@@ -21,5 +21,8 @@ QString converterName(int index);
 // The index of the named colour with this label, in any letter case ("white", "White");
 // -1 for any other text.
 int indexOfLabel(const QString &label);
+// True for a colour written as "#rrggbb" (either letter case) and nothing else: no space or line
+// feed before or after it.
+bool isHexColour(const QString &text);
 
 } // namespace ColourTable

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -150,9 +149,7 @@ QString toCustomColour(const QString &text)
 {
     if (text.isEmpty())
         return text;
-    // Anchored as a whole: "$" alone would let a final line feed through.
-    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
-    if (!hex.match(text).hasMatch())
+    if (!ColourTable::isHexColour(text))
         throw StepError(QCoreApplication::translate("Settings",
                                                     "The stored custom colour \"%1\" is not of the form #rrggbb.")
                             .arg(text));

@@ -135,36 +135,32 @@ void UserChoices::setTolerance(int percent)
 
 void UserChoices::storeOutputFolder()
 {
-    if (m_storage == Storage::NotStored)
-        return;
-    Settings::WriteSetting(QLatin1String(Settings::Key::OutputFolder), m_outputFolder);
+    store(QLatin1String(Settings::Key::OutputFolder), m_outputFolder);
 }
 
 void UserChoices::storeSaveOptions()
 {
-    if (m_storage == Storage::NotStored)
-        return;
-    Settings::WriteSetting(QLatin1String(Settings::Key::Option1), Settings::fromTruth(m_saveIntoFolder));
-    Settings::WriteSetting(QLatin1String(Settings::Key::Option2), Settings::fromTruth(m_saveBeside));
+    store(QLatin1String(Settings::Key::Option1), Settings::fromTruth(m_saveIntoFolder));
+    store(QLatin1String(Settings::Key::Option2), Settings::fromTruth(m_saveBeside));
 }
 
 void UserChoices::storeColour()
 {
-    if (m_storage == Storage::NotStored)
-        return;
-    Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), QString::number(m_colourIndex));
+    store(QLatin1String(Settings::Key::Combo1), QString::number(m_colourIndex));
 }
 
 void UserChoices::storeCustomColour()
 {
-    if (m_storage == Storage::NotStored)
-        return;
-    Settings::WriteSetting(QLatin1String(Settings::Key::CustomColor), m_customColour);
+    store(QLatin1String(Settings::Key::CustomColor), m_customColour);
 }
 
 void UserChoices::storeTolerance()
 {
-    if (m_storage == Storage::NotStored)
-        return;
-    Settings::WriteSetting(QLatin1String(Settings::Key::Tolerance), QString::number(m_tolerance));
+    store(QLatin1String(Settings::Key::Tolerance), QString::number(m_tolerance));
+}
+
+void UserChoices::store(const QString &key, const QString &value)
+{
+    if (m_storage == Storage::Stored)
+        Settings::WriteSetting(key, value);
 }

@@ -74,6 +74,8 @@ private:
     void storeColour();
     void storeCustomColour();
     void storeTolerance();
+    // Every store goes through here: choices that are not stored write nothing.
+    void store(const QString &key, const QString &value);
 
     Storage m_storage = Storage::Stored;
     QString m_outputFolder;

@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QSpinBox>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -88,10 +89,15 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     m_addFiles = std::make_unique<AddFilesCommand>(*m_files, m_dialogs, *m_treeAdder);
     m_addFolder = std::make_unique<AddFolderCommand>(m_dialogs, *m_busy, *m_treeAdder);
     m_run = std::make_unique<ConversionRun>(*m_files, *m_choices, *m_busy, *m_progress, m_dialogs);
-    // While the user picks a colour and a folder, the converters of the coming run start.
+    // While the user picks a colour and a folder, the converters of the coming run start. Files
+    // chosen in a dialog come one by one: the converters follow the list once those are in.
+    m_prepareConverters = new QTimer(this);
+    m_prepareConverters->setSingleShot(true);
+    connect(m_prepareConverters, &QTimer::timeout, m_run.get(), &ConversionRun::prepareConverters);
+    const auto prepareSoon = [this] { m_prepareConverters->start(); };
     for (const auto change : {&FileListModel::rowsInserted, &FileListModel::rowsRemoved})
-        connect(m_files, change, m_run.get(), &ConversionRun::prepareConverters);
-    connect(m_files, &FileListModel::modelReset, m_run.get(), &ConversionRun::prepareConverters);
+        connect(m_files, change, this, prepareSoon);
+    connect(m_files, &FileListModel::modelReset, this, prepareSoon);
     m_preview = new PreviewWindow(*m_choices, this);
     connect(m_ui->ListView1, &FileListView::pathsDropped, this, &Form1::addPaths);
     connect(m_ui->ListView1, &FileListView::previewRequested, this, &Form1::showPreview);
@@ -309,6 +315,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 void Form1::closeEvent(QCloseEvent *event)
 {
+    m_prepareConverters->stop();
     m_run->abandon();
     m_treeAdder->abandon();
     m_preview->close();

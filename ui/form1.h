@@ -15,6 +15,7 @@ class FileListView;
 class FolderTreeAdder;
 class PreviewWindow;
 class ProgressBar;
+class QTimer;
 class RunProgress;
 class UserChoices;
 
@@ -109,4 +110,6 @@ private:
     std::unique_ptr<ConversionRun> m_run;
     // One preview at a time, shown again for every file asked for.
     PreviewWindow *m_preview;
+    // Starts the coming run's converters once the list's changes in hand have all been made.
+    QTimer *m_prepareConverters;
 };

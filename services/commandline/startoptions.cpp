@@ -6,7 +6,6 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
@@ -138,13 +137,12 @@ void StartOptions::parse(const QStringList &arguments)
 
 bool StartOptions::readConvertOptions(const QCommandLineParser &parser)
 {
-    static const QRegularExpression hex(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     // Without a choice, those of a first start: white, an exact match. Nothing stored counts.
     m_colourIndex = Settings::Default::Combo1;
     m_tolerance = Settings::Default::Tolerance;
     if (parser.isSet(kColour)) {
         const QString colour = parser.value(kColour);
-        if (hex.match(colour).hasMatch()) {
+        if (ColourTable::isHexColour(colour)) {
             m_colourIndex = ColourTable::CustomIndex;
             m_customColour = colour.toLower();
         } else {

@@ -40,7 +40,7 @@ bool ConverterProcess::isInstalled(const QString &program)
     return found.isFile() && found.isExecutable();
 }
 
-int ConverterProcess::openInput(const QString &path, QString &problem)
+int ConverterProcess::openInput(const QString &path, QString &problem, struct stat *info)
 {
     const int input = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (input < 0) {
@@ -48,12 +48,14 @@ int ConverterProcess::openInput(const QString &path, QString &problem)
                                   : tr("cannot read the file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return -1;
     }
-    struct stat info;
-    if (::fstat(input, &info) != 0 || !S_ISREG(info.st_mode)) {
+    struct stat found;
+    if (::fstat(input, &found) != 0 || !S_ISREG(found.st_mode)) {
         ::close(input);
         problem = tr("not a file");
         return -1;
     }
+    if (info)
+        *info = found;
     return input;
 }
 

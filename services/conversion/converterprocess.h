@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class QSocketNotifier;
+struct stat;
 
 // One running converter program (vitrello-convert), which converts the files it is handed one
 // after the other for as long as it lives. A file goes over as two open files, the input and
@@ -32,9 +33,10 @@ public:
     // True when the converter program can be started.
     static bool isInstalled(const QString &program);
     // Opens a file to hand over as input: a plain file only, so a pipe or a device is refused
-    // before anything waits on it. Returns the open file (the caller closes it), or -1 with the
-    // reason, in words for the user, in problem.
-    static int openInput(const QString &path, QString &problem);
+    // before anything waits on it. Returns the open file (the caller closes it) and, when asked
+    // for, what the system says of it in info; or -1 with the reason, in words for the user, in
+    // problem.
+    static int openInput(const QString &path, QString &problem, struct stat *info = nullptr);
 
     struct Request
     {

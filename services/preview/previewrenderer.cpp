@@ -115,13 +115,12 @@ void PreviewRenderer::render(const QString &path, const QString &colour, int tol
     // Opened once for both the original and the result, which therefore come from the same
     // file whatever happens to its name meanwhile.
     QString problem;
-    m_input = ConverterProcess::openInput(path, problem);
+    struct stat info;
+    m_input = ConverterProcess::openInput(path, problem, &info);
     if (m_input < 0) {
         fail(problem);
         return;
     }
-    struct stat info;
-    ::fstat(m_input, &info);
     m_stamp.device = info.st_dev;
     m_stamp.inode = info.st_ino;
     m_stamp.size = info.st_size;

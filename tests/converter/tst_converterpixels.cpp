@@ -32,6 +32,20 @@ private slots:
     void webPAnimationPlaysAsPainted();
 
 private:
+    // A row of either table, converted by the converter under test.
+    struct ConvertedRow
+    {
+        QString in;     // the drawn input; empty when it could not be drawn
+        QString ours;   // our result
+        QString theirs; // where the command line's reference goes, with the same extension
+        QByteArray colour;
+        double fuzz = 0;
+        QMap<QByteArray, QByteArray> reply;
+    };
+    // Reads the columns both tables share (drawing, input, colour, fuzz, extension), draws the
+    // input in folder and converts it.
+    ConvertedRow convertRow(const QTemporaryDir &folder) const;
+
     QTemporaryDir m_dir;
 };
 
@@ -142,6 +156,29 @@ QStringList painting(const QByteArray &colour, double fuzz)
 
 } // namespace
 
+ConverterPixelsTest::ConvertedRow ConverterPixelsTest::convertRow(const QTemporaryDir &folder) const
+{
+    QFETCH(QStringList, drawing);
+    QFETCH(QString, input);
+    QFETCH(QByteArray, colour);
+    QFETCH(double, fuzz);
+    QFETCH(QByteArray, extension);
+
+    ConvertedRow row;
+    row.colour = colour;
+    row.fuzz = fuzz;
+    const QString path = folder.path() + QLatin1Char('/');
+    row.in = drawn(drawing, input, path);
+    if (row.in.isEmpty())
+        return row;
+    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + QString::fromLatin1(extension);
+    row.ours = path + QLatin1String("ours") + suffix;
+    row.theirs = path + QLatin1String("theirs") + suffix;
+    Converter converter(session());
+    row.reply = convert(converter, row.in, row.ours, colour, fuzz, extension);
+    return row;
+}
+
 void ConverterPixelsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
@@ -197,27 +234,17 @@ void ConverterPixelsTest::sameAsCommandLine_data()
 
 void ConverterPixelsTest::sameAsCommandLine()
 {
-    QFETCH(QStringList, drawing);
-    QFETCH(QString, input);
-    QFETCH(QByteArray, colour);
-    QFETCH(double, fuzz);
-    QFETCH(QByteArray, extension);
     QFETCH(int, frames);
 
-    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
-    const QString folder = row.path() + QLatin1Char('/');
-    const QString in = drawn(drawing, input, folder);
-    QVERIFY(!in.isEmpty());
-    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + QString::fromLatin1(extension);
-    const QString ours = folder + QLatin1String("ours") + suffix;
-    const QString theirs = folder + QLatin1String("theirs") + suffix;
+    const QTemporaryDir folder(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const ConvertedRow row = convertRow(folder);
+    QVERIFY(!row.in.isEmpty());
+    QCOMPARE(row.reply.value(QByteArray()), QByteArray("done"));
+    QCOMPARE(row.reply.value("frames").toInt(), frames);
+    const QString &ours = row.ours;
+    const QString &theirs = row.theirs;
 
-    Converter converter(session());
-    const QMap<QByteArray, QByteArray> reply = convert(converter, in, ours, colour, fuzz, extension);
-    QCOMPARE(reply.value(QByteArray()), QByteArray("done"));
-    QCOMPARE(reply.value("frames").toInt(), frames);
-
-    QVERIFY(runConverter(QStringList{in} + painting(colour, fuzz) + QStringList{theirs}));
+    QVERIFY(runConverter(QStringList{row.in} + painting(row.colour, row.fuzz) + QStringList{theirs}));
 
     const QByteArray expectedFrames = ConverterTestKit::frames(theirs);
     QCOMPARE(expectedFrames.count('\n'), frames);
@@ -273,29 +300,19 @@ void ConverterPixelsTest::animationsPlayAsPainted_data()
 
 void ConverterPixelsTest::animationsPlayAsPainted()
 {
-    QFETCH(QStringList, drawing);
-    QFETCH(QString, input);
-    QFETCH(QByteArray, colour);
-    QFETCH(double, fuzz);
-    QFETCH(QByteArray, extension);
     QFETCH(bool, cropped);
 
-    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
-    const QString folder = row.path() + QLatin1Char('/');
-    const QString in = drawn(drawing, input, folder);
-    QVERIFY(!in.isEmpty());
-    const QString suffix = extension.isEmpty() ? QString() : QLatin1Char('.') + QString::fromLatin1(extension);
-    const QString ours = folder + QLatin1String("ours") + suffix;
-    const QString theirs = folder + QLatin1String("theirs") + suffix;
-
-    Converter converter(session());
-    const QMap<QByteArray, QByteArray> reply = convert(converter, in, ours, colour, fuzz, extension);
-    QCOMPARE(reply.value(QByteArray()), QByteArray("done"));
-    QCOMPARE(reply.value("frames").toInt(), 3);
+    const QTemporaryDir folder(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const ConvertedRow row = convertRow(folder);
+    QVERIFY(!row.in.isEmpty());
+    QCOMPARE(row.reply.value(QByteArray()), QByteArray("done"));
+    QCOMPARE(row.reply.value("frames").toInt(), 3);
+    const QString &ours = row.ours;
+    const QString &theirs = row.theirs;
 
     // The frames as they show, painted, each written in full and cleared after it is shown, so
     // that the reference plays exactly the painted frames.
-    QVERIFY(runConverter(QStringList{in, "-coalesce"} + painting(colour, fuzz)
+    QVERIFY(runConverter(QStringList{row.in, "-coalesce"} + painting(row.colour, row.fuzz)
                          + QStringList{"-set", "dispose", "Background", theirs}));
 
     const QByteArray expectedFrames = shownFrames(theirs);
@@ -303,7 +320,7 @@ void ConverterPixelsTest::animationsPlayAsPainted()
     QCOMPARE(shownFrames(ours), expectedFrames);
     if (cropped)
         QCOMPARE_LT(QFileInfo(ours).size(), QFileInfo(theirs).size());
-    const QByteArray expectedPlayback = playback(in);
+    const QByteArray expectedPlayback = playback(row.in);
     QVERIFY(expectedPlayback.contains("Delay:"));
     QCOMPARE(playback(ours), expectedPlayback);
     const QByteArray expectedPixels = shownPixels(theirs);
