@@ -37,23 +37,19 @@ std::string words(const std::string &description)
     return text;
 }
 
-std::string duration(std::chrono::milliseconds span)
-{
-    return span.count() % 1000 == 0 ? std::to_string(span.count() / 1000) + " seconds"
-                                    : std::to_string(span.count()) + " milliseconds";
-}
-
-// Why a step failed, in ImageMagick's words when it left any.
-Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const std::string &step)
+// Why a step failed: the limit it ran into, else ImageMagick's words when it left any.
+Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const ResourceLimits &limits,
+                     const std::string &step)
 {
     if (deadline.passed())
-        return failed(ConverterProtocol::OverLimit, "the picture took longer than " + duration(deadline.span()));
+        return failed(ConverterProtocol::OverTime, deadline.reason());
     ExceptionType severity = UndefinedException;
     char *description = MagickGetException(wand, &severity);
     std::string text = description ? words(description) : std::string();
     MagickRelinquishMemory(description);
-    if (severity == ResourceLimitError || severity == ResourceLimitFatalError)
-        return failed(ConverterProtocol::OverLimit, text);
+    const std::string limit = limits.exhausted(severity == ResourceLimitError || severity == ResourceLimitFatalError, text);
+    if (!limit.empty())
+        return failed(ConverterProtocol::OverLimit, limit);
     if (severity < ErrorException || text.empty())
         text = "ImageMagick could not " + step;
     return failed(ConverterProtocol::LibraryError, text);
@@ -69,6 +65,9 @@ Converter::Converter(const MagickSession &session, std::chrono::milliseconds tim
 
 Reply Converter::handle(const Request &request, int input, int output)
 {
+    // The file's time runs from here: reading it and walking its headers count too. The
+    // deadline outlives the wand that reports to it.
+    FileDeadline deadline(m_timePerFile);
     const Colour colour(NewPixelWand(), &DestroyPixelWand);
     if (!PixelSetColor(colour.get(), request.colour().c_str()))
         return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.colour() + "\"");
@@ -82,7 +81,10 @@ Reply Converter::handle(const Request &request, int input, int output)
     const FormatFence::Format format = FormatFence::recognise(file.bytes());
     if (format == FormatFence::Format::None)
         return Reply::failed(ConverterProtocol::NotAPicture);
-    const std::string excess = m_session.limits().exceeded(DeclaredSize::read(format, file.bytes()));
+    const DeclaredSize declared = DeclaredSize::read(format, file.bytes());
+    if (deadline.passed())
+        return failed(ConverterProtocol::OverTime, deadline.reason());
+    const std::string excess = m_session.limits().exceeded(declared);
     if (!excess.empty())
         return failed(ConverterProtocol::OverLimit, excess);
 
@@ -90,14 +92,12 @@ Reply Converter::handle(const Request &request, int input, int output)
     if (written.refused())
         return Reply::failed(ConverterProtocol::CannotWriteFormat).add(ConverterProtocol::FormatKey, written.name());
 
-    // The deadline outlives the wand that reports to it.
-    FileDeadline deadline(m_timePerFile);
     Wand wand(NewMagickWand(), &DestroyMagickWand);
     deadline.watch(wand.get());
     // Only the fence's decoder: the format is named, so ImageMagick does not guess it.
     MagickSetFormat(wand.get(), FormatFence::coder(format));
     if (!MagickReadImageBlob(wand.get(), file.bytes().data(), file.bytes().size()) || deadline.passed())
-        return libraryFailure(wand.get(), deadline, std::string("decode the ") + FormatFence::coder(format) + " picture");
+        return libraryFailure(wand.get(), deadline, m_session.limits(), std::string("decode the ") + FormatFence::coder(format) + " picture");
     MagickClearException(wand.get());
 
     const std::size_t frames = MagickGetNumberImages(wand.get());
@@ -115,7 +115,7 @@ Reply Converter::handle(const Request &request, int input, int output)
         MagickResetIterator(wand.get());
         Wand shown(MagickCoalesceImages(wand.get()), &DestroyMagickWand);
         if (!shown || deadline.passed())
-            return libraryFailure(wand.get(), deadline, "put the animation's frames together");
+            return libraryFailure(wand.get(), deadline, m_session.limits(), "put the animation's frames together");
         wand = std::move(shown);
         deadline.watch(wand.get());
     }
@@ -125,9 +125,9 @@ Reply Converter::handle(const Request &request, int input, int output)
     MagickResetIterator(wand.get());
     while (MagickNextImage(wand.get())) {
         if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || deadline.passed())
-            return libraryFailure(wand.get(), deadline, "make the colour transparent");
+            return libraryFailure(wand.get(), deadline, m_session.limits(), "make the colour transparent");
         if (!MagickSetImageFormat(wand.get(), written.coder().c_str()))
-            return libraryFailure(wand.get(), deadline, "write " + written.name());
+            return libraryFailure(wand.get(), deadline, m_session.limits(), "write " + written.name());
     }
     MagickSetFormat(wand.get(), written.coder().c_str());
 
@@ -135,7 +135,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     const Blob blob = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), length)
                                 : Blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
     if (!blob || length == 0 || deadline.passed())
-        return libraryFailure(wand.get(), deadline, "write " + written.name());
+        return libraryFailure(wand.get(), deadline, m_session.limits(), "write " + written.name());
 
     OutputFile out(output);
     if (!out.write(blob.get(), length))

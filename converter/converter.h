@@ -18,9 +18,9 @@ class MagickSession;
 class Converter : public RequestHandler
 {
 public:
-    // A file that takes longer than timePerFile is given up.
+    // A file that takes more processor time than timePerFile is given up.
     explicit Converter(const MagickSession &session,
-                       std::chrono::milliseconds timePerFile = ResourceLimits::TimePerFile);
+                       std::chrono::milliseconds timePerFile = ResourceLimits::timePerFile());
 
     Reply handle(const Request &request, int input, int output) override;
 

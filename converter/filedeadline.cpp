@@ -1,8 +1,26 @@
 #include "converter/filedeadline.h"
 
+#include <ctime>
+
+namespace {
+
+// "60 s", "0.25 s".
+std::string seconds(std::chrono::milliseconds span)
+{
+    std::string text = std::to_string(span.count() / 1000);
+    if (const auto rest = span.count() % 1000) {
+        std::string fraction = std::to_string(1000 + rest).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += '.' + fraction;
+    }
+    return text + " s";
+}
+
+} // namespace
+
 FileDeadline::FileDeadline(std::chrono::milliseconds span)
     : m_span(span)
-    , m_end(std::chrono::steady_clock::now() + span)
+    , m_end(processorTime() + span)
 {
 }
 
@@ -13,9 +31,22 @@ void FileDeadline::watch(MagickWand *wand)
 
 bool FileDeadline::passed() const
 {
-    if (!m_passed && std::chrono::steady_clock::now() >= m_end)
+    if (!m_passed && processorTime() >= m_end)
         m_passed = true;
     return m_passed;
+}
+
+std::string FileDeadline::reason() const
+{
+    return "the picture took more than " + seconds(m_span) + " of processor time";
+}
+
+// All of the process's threads: ImageMagick spreads a picture's work over several.
+std::chrono::nanoseconds FileDeadline::processorTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 MagickBooleanType FileDeadline::report(const char *, MagickOffsetType, MagickSizeType, void *deadline)

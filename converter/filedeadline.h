@@ -4,11 +4,16 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 
-// The time one file may take. ImageMagick reports its progress while it decodes, paints and
-// encodes (from several threads at once); once the deadline has passed, the answer to such a
-// report stops the work. Some decoders then end quietly with half a picture, so the converter
-// asks passed() after every step rather than trust their words.
+// The processor time one file may take: what the converter's threads together spend on it
+// from the moment it is handed over (opening, reading and the header walk included). Time in
+// which the converter waits or is paused (a busy machine, a SIGSTOP, a suspended laptop) does
+// not count, so a file is never given up for the machine's sake. ImageMagick reports its
+// progress while it decodes, paints and encodes (from several threads at once); once the
+// deadline has passed, the answer to such a report stops the work. Some decoders then end
+// quietly with half a picture, so the converter asks passed() after every step rather than
+// trust their words.
 class FileDeadline
 {
 public:
@@ -21,11 +26,14 @@ public:
     void watch(MagickWand *wand);
     bool passed() const;
     std::chrono::milliseconds span() const { return m_span; }
+    // What happened to a file whose deadline passed, in the words of a reply.
+    std::string reason() const;
 
 private:
+    static std::chrono::nanoseconds processorTime();
     static MagickBooleanType report(const char *tag, MagickOffsetType offset, MagickSizeType span, void *deadline);
 
     const std::chrono::milliseconds m_span;
-    const std::chrono::steady_clock::time_point m_end;
+    const std::chrono::nanoseconds m_end;
     mutable std::atomic<bool> m_passed{false};
 };

@@ -50,8 +50,11 @@ constexpr char NotAPicture[] = "not-a-picture";
 constexpr char CannotWriteFormat[] = "cannot-write-format";
 // The picture has several frames (frames=) but the output's format (format=) holds one.
 constexpr char TooManyFrames[] = "too-many-frames";
-// The picture exceeds a limit on its size, memory, disk or time; message= says which.
+// The picture exceeds a limit on its size, memory or disk; message= says which.
 constexpr char OverLimit[] = "over-limit";
+// The conversion used more of the converter's processor time than one file may have;
+// message= says how much.
+constexpr char OverTime[] = "over-time";
 // The input could not be read or the output not written; message= holds the system's reason.
 constexpr char ReadError[] = "read-error";
 constexpr char WriteError[] = "write-error";
@@ -59,5 +62,26 @@ constexpr char WriteError[] = "write-error";
 constexpr char LibraryError[] = "library-error";
 // The request itself was not understood.
 constexpr char BadRequest[] = "bad-request";
+
+// The processor time one file may take, in milliseconds: the converter gives up a file that
+// has used that much of its processor time, and Vitrello ends a converter that works on one
+// file well beyond it. The converter's environment may name another (tests shorten it); both
+// sides read it from there with timePerFile().
+constexpr char TimePerFileVariable[] = "VITRELLO_TIME_PER_FILE";
+constexpr long long DefaultTimePerFile = 60000;
+
+// The time a value of that variable gives: a whole number of milliseconds from 1 to a day,
+// or the default for anything else (no value at all included).
+inline long long timePerFile(const char *value)
+{
+    constexpr long long Day = 24LL * 60 * 60 * 1000;
+    long long milliseconds = 0;
+    for (const char *c = value; c && *c; ++c) {
+        if (*c < '0' || *c > '9' || milliseconds > Day)
+            return DefaultTimePerFile;
+        milliseconds = milliseconds * 10 + (*c - '0');
+    }
+    return milliseconds >= 1 && milliseconds <= Day ? milliseconds : DefaultTimePerFile;
+}
 
 } // namespace ConverterProtocol

@@ -2,6 +2,9 @@
 
 #include "converter/declaredsize.h"
 #include "converter/magickapi.h"
+#include "converter/protocol.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -15,7 +18,26 @@ std::string megapixels(std::uint64_t area)
     return std::to_string((area + 500000) / 1000000) + " megapixels";
 }
 
+std::string bytes(std::uint64_t count)
+{
+    constexpr std::uint64_t MiB = std::uint64_t(1) << 20;
+    constexpr std::uint64_t GiB = std::uint64_t(1) << 30;
+    if (count >= GiB && count % GiB == 0)
+        return std::to_string(count / GiB) + " GiB";
+    return std::to_string((count + MiB / 2) / MiB) + " MiB";
+}
+
+bool mentions(const std::string &words, const char *symptom)
+{
+    return words.find(symptom) != std::string::npos;
+}
+
 } // namespace
+
+std::chrono::milliseconds ResourceLimits::timePerFile()
+{
+    return std::chrono::milliseconds(ConverterProtocol::timePerFile(std::getenv(ConverterProtocol::TimePerFileVariable)));
+}
 
 void ResourceLimits::apply()
 {
@@ -31,13 +53,18 @@ void ResourceLimits::apply()
     m_height = MagickGetResourceLimit(HeightResource);
     m_area = MagickGetResourceLimit(AreaResource);
     m_frames = MagickGetResourceLimit(ListLengthResource);
+    m_memory = MagickGetResourceLimit(MemoryResource);
+    m_map = MagickGetResourceLimit(MapResource);
+    m_disk = MagickGetResourceLimit(DiskResource);
 }
 
 std::string ResourceLimits::exceeded(const DeclaredSize &size) const
 {
-    if (size.frames() > m_frames)
-        return "the picture has " + std::to_string(size.frames()) + " frames; at most "
-               + std::to_string(m_frames) + " are converted";
+    if (size.frames() > m_frames) {
+        const std::string count = size.frames() > Frames ? "more than " + std::to_string(Frames)
+                                                         : std::to_string(size.frames());
+        return "the picture has " + count + " frames; at most " + std::to_string(m_frames) + " are converted";
+    }
     if (size.widest() > m_width || size.tallest() > m_height)
         return "the picture is " + pixels(size.widest(), size.tallest()) + "; at most "
                + pixels(m_width, m_height) + " are converted";
@@ -45,4 +72,18 @@ std::string ResourceLimits::exceeded(const DeclaredSize &size) const
         return "the picture is " + pixels(size.largestWidth(), size.largestHeight()) + ", "
                + megapixels(size.largestArea()) + "; at most " + megapixels(m_area) + " are converted";
     return std::string();
+}
+
+std::string ResourceLimits::exhausted(bool limitError, const std::string &words) const
+{
+    if (mentions(words, "width or height exceeds limit"))
+        return "the picture is wider or taller than ImageMagick may take here (" + pixels(m_width, m_height) + ")";
+    if (mentions(words, "list length exceeds limit"))
+        return "the picture has more frames than ImageMagick may take here (" + std::to_string(m_frames) + ")";
+    const bool shortOfMemory = limitError || mentions(words, "No IDATs written") || mentions(words, "cache resources exhausted")
+                               || mentions(words, "memory allocation failed") || mentions(words, "unable to extend");
+    if (!shortOfMemory)
+        return std::string();
+    return "the picture needs more memory than ImageMagick may use here (" + bytes(m_memory) + " of memory, then "
+           + bytes(m_map) + " of mapped files and " + bytes(m_disk) + " of disk)";
 }

@@ -15,8 +15,8 @@ class DeclaredSize;
 // picture of about 8 by 16 thousand pixels. ImageMagick keeps a pixel in 8 to 10 bytes, so the
 // largest allowed picture needs about 1 GiB: 512 MiB of memory, then 1 GiB of memory-mapped
 // files, then 1 GiB of disk take it, and nothing much larger. 10000 frames are minutes of
-// animation. 60 seconds are about three times what the largest allowed picture takes on a
-// small two-core machine, and stop a file that makes a decoder crawl.
+// animation. 60 seconds of processor time are about three times what the largest allowed
+// picture takes, and stop a file that makes a decoder crawl.
 class ResourceLimits
 {
 public:
@@ -27,10 +27,13 @@ public:
     static constexpr std::uint64_t Map = std::uint64_t(1) << 30;
     static constexpr std::uint64_t Disk = std::uint64_t(1) << 30;
     static constexpr std::uint64_t Frames = 10000;
-    static constexpr std::chrono::milliseconds TimePerFile{60000};
     // The largest allowed picture stored without compression, at 16 bits for each of red, green,
     // blue and alpha: 128 megapixels of 8 bytes.
     static constexpr std::size_t FileSize = std::size_t(1) << 30;
+
+    // The processor time one file may take: as the environment says (see protocol.h), or 60
+    // seconds.
+    static std::chrono::milliseconds timePerFile();
 
     // Sets the limits in ImageMagick. ImageMagick's own time limit is lifted: it counts from
     // the first picture of the process, not per file, and ends the process when it runs out.
@@ -38,10 +41,18 @@ public:
 
     // Why a picture of this size is refused; empty when it is not.
     std::string exceeded(const DeclaredSize &size) const;
+    // The limit a failure of ImageMagick's came from, named with its value in force; empty when
+    // it came from none. ImageMagick reports a limit it hit as a resource-limit error, or, when
+    // an encoder then finds no pixels to write, with that encoder's words ("No IDATs written
+    // into file"), which name no limit at all.
+    std::string exhausted(bool limitError, const std::string &words) const;
 
 private:
     std::uint64_t m_width = Width;
     std::uint64_t m_height = Height;
     std::uint64_t m_area = Area;
     std::uint64_t m_frames = Frames;
+    std::uint64_t m_memory = Memory;
+    std::uint64_t m_map = Map;
+    std::uint64_t m_disk = Disk;
 };

@@ -24,6 +24,33 @@ QByteArray line(const char *key, const QString &value)
     return QByteArray(key) + '=' + clean.toUtf8() + '\n';
 }
 
+// What the system says of a process: whether it is paused, and the processor time its threads
+// have used, in milliseconds. False when it cannot be read (the process is gone).
+bool processState(qint64 pid, bool &paused, qint64 &processor)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    // The program's name, in brackets, may hold anything; the fields follow its last bracket.
+    const int nameEnd = text.lastIndexOf(')');
+    if (nameEnd < 0)
+        return false;
+    const QList<QByteArray> fields = text.mid(nameEnd + 2).split(' ');
+    if (fields.size() < 13)
+        return false;
+    const char state = fields.at(0).isEmpty() ? '?' : fields.at(0).at(0);
+    paused = state == 'T' || state == 't';
+    static const long ticks = ::sysconf(_SC_CLK_TCK);
+    processor = (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / qMax(1L, ticks);
+    return true;
+}
+
+QString seconds(qint64 milliseconds)
+{
+    return QString::number(double(milliseconds) / 1000);
+}
+
 } // namespace
 
 QString ConverterProcess::program()
@@ -81,9 +108,14 @@ QString ConverterProcess::Reply::problem() const
 
 ConverterProcess::ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent)
     : QObject(parent)
+    , m_timePerFile(int(ConverterProtocol::timePerFile(
+          environment.value(QLatin1String(ConverterProtocol::TimePerFileVariable)).toLocal8Bit().constData())))
 {
     m_passTimer.setInterval(DefaultPassInterval);
     connect(&m_passTimer, &QTimer::timeout, this, [this] { emit passed(++m_passes); });
+    // Often enough that a converter is ended soon after its time, rarely enough to cost nothing.
+    m_watchTimer.setInterval(qBound(10, m_timePerFile / 20, 1000));
+    connect(&m_watchTimer, &QTimer::timeout, this, &ConverterProcess::watch);
 
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
@@ -166,6 +198,13 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
     m_busy = true;
     m_passes = 0;
     m_passTimer.start();
+    bool paused = false;
+    m_processorAtRequest = 0;
+    processState(m_process.processId(), paused, m_processorAtRequest);
+    m_processorSeen = m_processorAtRequest;
+    m_idle = 0;
+    m_sinceWatch.start();
+    m_watchTimer.start();
     return true;
 }
 
@@ -174,6 +213,7 @@ void ConverterProcess::kill()
     m_busy = false;
     m_stopped = true;
     m_passTimer.stop();
+    m_watchTimer.stop();
     if (m_notifier)
         m_notifier->setEnabled(false);
     const QSignalBlocker blocker(m_process);
@@ -234,8 +274,33 @@ bool ConverterProcess::readReply()
     }
     m_busy = false;
     m_passTimer.stop();
+    m_watchTimer.stop();
     emit replied(reply);
     return true;
+}
+
+// Ends a converter that works on one file far beyond its time, or that has stopped working
+// on it without being paused (stuck where ImageMagick's progress reports never come, or
+// waiting for something that does not come).
+void ConverterProcess::watch()
+{
+    bool paused = false;
+    qint64 processor = 0;
+    const qint64 elapsed = m_sinceWatch.restart();
+    if (!m_busy || !processState(m_process.processId(), paused, processor))
+        return; // its end is on the way
+    if (processor > m_processorSeen) {
+        m_processorSeen = processor;
+        m_idle = 0;
+    } else if (!paused) {
+        m_idle += elapsed;
+    }
+    const qint64 worked = processor - m_processorAtRequest;
+    if (worked > m_timePerFile + m_timePerFile / 2)
+        stop(tr("the converter used more than %1 s of processor time on the file without answering, and was ended")
+                 .arg(seconds(m_timePerFile + m_timePerFile / 2)));
+    else if (m_idle > m_timePerFile)
+        stop(tr("the converter did nothing for %1 s without answering, and was ended").arg(seconds(m_timePerFile)));
 }
 
 void ConverterProcess::onFinished(int exitCode, QProcess::ExitStatus status)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -16,6 +17,14 @@ struct stat;
 // killed, could not start) before it replied; after stopped() this converter takes no more files.
 // While a request is out, a pass signal comes every pass (100 milliseconds unless set otherwise),
 // counted from the request, so the caller can tell the user that a long conversion still works.
+//
+// The converter gives a file up itself when it has spent the processor time a file may take
+// (see protocol.h), but it can only do so where ImageMagick lets it look. So while a request is
+// out, the converter is watched as well: one that has used half as much processor time again
+// without answering, or that has done nothing at all for as long as a file may take while it
+// was not paused, is ended, and the request stops with the reason. Only time the converter
+// spends working counts: a converter that waits for the processor on a busy machine, or that
+// is paused (SIGSTOP, a suspended machine), is never ended for that.
 class ConverterProcess : public QObject
 {
     Q_OBJECT
@@ -79,6 +88,7 @@ signals:
 
 private:
     void onReadable();
+    void watch();
     void onFinished(int exitCode, QProcess::ExitStatus status);
     void onError(QProcess::ProcessError error);
     bool readReply();
@@ -87,6 +97,12 @@ private:
 
     QProcess m_process;
     QTimer m_passTimer;
+    QTimer m_watchTimer;
+    QElapsedTimer m_sinceWatch;
+    int m_timePerFile = 0;
+    qint64 m_processorAtRequest = 0; // milliseconds
+    qint64 m_processorSeen = 0;
+    qint64 m_idle = 0; // milliseconds awake without using the processor
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_errorOutput;
     int m_socket = -1;

@@ -261,7 +261,7 @@ void ConverterRefusalsTest::bombs_data()
     QTest::newRow("PNG, 20000 x 20000") << pngBomb(20000, 20000) << QByteArray("20000 x 20000 pixels");
     QTest::newRow("PNG, 15000 x 15000") << pngBomb(15000, 15000) << QByteArray("15000 x 15000 pixels, 225 megapixels");
     QTest::newRow("GIF") << gif(20000, 20000, 1) << QByteArray("20000 x 20000 pixels");
-    QTest::newRow("GIF, 20000 frames") << gif(1, 1, 20000) << QByteArray("20000 frames");
+    QTest::newRow("GIF, 20000 frames") << gif(1, 1, 20000) << QByteArray("more than 10000 frames");
     QTest::newRow("JPEG") << jpeg(20000, 20000) << QByteArray("20000 x 20000 pixels");
     QTest::newRow("BMP, bottom-up") << bmp(20000, 20000) << QByteArray("20000 x 20000 pixels");
     QTest::newRow("BMP, top-down") << bmp(20000, -20000) << QByteArray("20000 x 20000 pixels");
@@ -346,16 +346,16 @@ void ConverterRefusalsTest::fullDisk()
     QCOMPARE(reply.value("message"), QByteArray(std::strerror(ENOSPC)));
 }
 
-// A file that takes longer than its time is given up, whatever step it is at; the next file
-// gets its own time.
+// A file that takes more processor time than it may is given up, whatever step it is at, and
+// is told as what happened, not as a picture too large; the next file gets its own time.
 void ConverterRefusalsTest::tooSlow()
 {
     const QString large = m_dir.filePath(QStringLiteral("large.png"));
     QVERIFY(runConverter({"-size", "3000x3000", "gradient:white-black", large}));
     Converter hurried(session(), std::chrono::milliseconds(1));
     const QMap<QByteArray, QByteArray> reply = convert(hurried, large, m_output);
-    QCOMPARE(reply.value("reason"), QByteArray("over-limit"));
-    QCOMPARE(reply.value("message"), QByteArray("the picture took longer than 1 milliseconds"));
+    QCOMPARE(reply.value("reason"), QByteArray("over-time"));
+    QCOMPARE(reply.value("message"), QByteArray("the picture took more than 0.001 s of processor time"));
     QCOMPARE(QFileInfo(m_output).size(), 0);
 
     Converter patient(session(), std::chrono::milliseconds(30000));

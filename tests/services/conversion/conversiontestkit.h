@@ -71,8 +71,9 @@ bool processGone(qint64 pid);
 //   script -define filename:literal=true /dev/fd/IN -transparent COLOUR /dev/fd/OUT
 // so $3 is the open input (`readlink -f -- "$3"` names the listed file), $5 the colour and $6
 // the open temporary output; $PPID is the converter. The script's exit code 0 means done (what
-// it wrote to $6 is the result), 100 that the real conversion follows, any other a failure
-// whose reason is the first line the script wrote to its standard error.
+// it wrote to $6 is the result), 100 that the real conversion follows, 101 that the converter
+// then works for ever without answering, any other a failure whose reason is the first line
+// the script wrote to its standard error.
 class StandInConverter
 {
 public:

@@ -84,6 +84,10 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
             return Reply::done(1);
         if (WEXITSTATUS(status) == ConvertForReal)
             return m_converter.handle(request, input, output);
+        if (WEXITSTATUS(status) == WorkForEver) {
+            for (volatile unsigned long turns = 0;; turns = turns + 1) {
+            }
+        }
     }
     return Reply::failed(ConverterProtocol::LibraryError).add(ConverterProtocol::MessageKey, words);
 }

@@ -12,13 +12,15 @@ class MagickSession;
 // where IN and OUT are the request's open files, which the script inherits. The script's exit
 // code decides the reply: 0 is done (one frame; whatever it wrote to $6 is the result), 100
 // hands the request on to the real conversion (so a test can hold up or slow down real work),
-// any other code or a signal is a failure whose message is the first line of the script's
-// standard error. The script runs in this program's environment, as this program's child, and
+// 101 has this program work for ever without answering (as a converter caught in a loop that
+// ImageMagick's progress reports never see), any other code or a signal is a failure whose
+// message is the first line of the script's standard error. The script runs in this program's environment, as this program's child, and
 // is killed when this program ends.
 class ScriptedConverter : public RequestHandler
 {
 public:
     static constexpr int ConvertForReal = 100;
+    static constexpr int WorkForEver = 101;
 
     ScriptedConverter(std::string script, const MagickSession &session);
 
