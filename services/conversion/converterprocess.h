@@ -76,6 +76,8 @@ public:
     // Ends the converter at once and waits until it is gone; no signal follows.
     void kill();
 
+    // The converter's process number; 0 when it does not run.
+    qint64 processId() const { return m_process.processId(); }
     bool busy() const { return m_busy; }
     bool hasStopped() const { return m_stopped; }
     int passes() const { return m_passes; }
