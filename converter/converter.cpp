@@ -39,7 +39,7 @@ std::string words(const std::string &description)
 
 // Why a step failed: the limit it ran into, else ImageMagick's words when it left any.
 Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const ResourceLimits &limits,
-                     const std::string &step)
+                     const DeclaredSize &declared, const std::string &step)
 {
     if (deadline.passed())
         return failed(ConverterProtocol::OverTime, deadline.reason());
@@ -47,7 +47,9 @@ Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const Resou
     char *description = MagickGetException(wand, &severity);
     std::string text = description ? words(description) : std::string();
     MagickRelinquishMemory(description);
-    const std::string limit = limits.exhausted(severity == ResourceLimitError || severity == ResourceLimitFatalError, text);
+    const bool limitError = severity == ResourceLimitError || severity == ResourceLimitFatalError;
+    const std::string limit = limits.exhausted(limitError, severity < ErrorException ? std::string() : text,
+                                               declared.largestArea());
     if (!limit.empty())
         return failed(ConverterProtocol::OverLimit, limit);
     if (severity < ErrorException || text.empty())
@@ -97,7 +99,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     // Only the fence's decoder: the format is named, so ImageMagick does not guess it.
     MagickSetFormat(wand.get(), FormatFence::coder(format));
     if (!MagickReadImageBlob(wand.get(), file.bytes().data(), file.bytes().size()) || deadline.passed())
-        return libraryFailure(wand.get(), deadline, m_session.limits(), std::string("decode the ") + FormatFence::coder(format) + " picture");
+        return libraryFailure(wand.get(), deadline, m_session.limits(), declared, std::string("decode the ") + FormatFence::coder(format) + " picture");
     MagickClearException(wand.get());
 
     const std::size_t frames = MagickGetNumberImages(wand.get());
@@ -115,7 +117,7 @@ Reply Converter::handle(const Request &request, int input, int output)
         MagickResetIterator(wand.get());
         Wand shown(MagickCoalesceImages(wand.get()), &DestroyMagickWand);
         if (!shown || deadline.passed())
-            return libraryFailure(wand.get(), deadline, m_session.limits(), "put the animation's frames together");
+            return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "put the animation's frames together");
         wand = std::move(shown);
         deadline.watch(wand.get());
     }
@@ -125,9 +127,9 @@ Reply Converter::handle(const Request &request, int input, int output)
     MagickResetIterator(wand.get());
     while (MagickNextImage(wand.get())) {
         if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || deadline.passed())
-            return libraryFailure(wand.get(), deadline, m_session.limits(), "make the colour transparent");
+            return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "make the colour transparent");
         if (!MagickSetImageFormat(wand.get(), written.coder().c_str()))
-            return libraryFailure(wand.get(), deadline, m_session.limits(), "write " + written.name());
+            return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     }
     MagickSetFormat(wand.get(), written.coder().c_str());
 
@@ -135,7 +137,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     const Blob blob = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), length)
                                 : Blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
     if (!blob || length == 0 || deadline.passed())
-        return libraryFailure(wand.get(), deadline, m_session.limits(), "write " + written.name());
+        return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
 
     OutputFile out(output);
     if (!out.write(blob.get(), length))

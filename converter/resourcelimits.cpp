@@ -74,14 +74,15 @@ std::string ResourceLimits::exceeded(const DeclaredSize &size) const
     return std::string();
 }
 
-std::string ResourceLimits::exhausted(bool limitError, const std::string &words) const
+std::string ResourceLimits::exhausted(bool limitError, const std::string &words, std::uint64_t area) const
 {
     if (mentions(words, "width or height exceeds limit"))
         return "the picture is wider or taller than ImageMagick may take here (" + pixels(m_width, m_height) + ")";
     if (mentions(words, "list length exceeds limit"))
         return "the picture has more frames than ImageMagick may take here (" + std::to_string(m_frames) + ")";
     const bool shortOfMemory = limitError || mentions(words, "No IDATs written") || mentions(words, "cache resources exhausted")
-                               || mentions(words, "memory allocation failed") || mentions(words, "unable to extend");
+                               || mentions(words, "memory allocation failed") || mentions(words, "unable to extend")
+                               || (words.empty() && area > m_memory / sizeof(PixelPacket));
     if (!shortOfMemory)
         return std::string();
     return "the picture needs more memory than ImageMagick may use here (" + bytes(m_memory) + " of memory, then "

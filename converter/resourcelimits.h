@@ -42,10 +42,11 @@ public:
     // Why a picture of this size is refused; empty when it is not.
     std::string exceeded(const DeclaredSize &size) const;
     // The limit a failure of ImageMagick's came from, named with its value in force; empty when
-    // it came from none. ImageMagick reports a limit it hit as a resource-limit error, or, when
+    // it came from none. ImageMagick reports a limit it hit as a resource-limit error; or, when
     // an encoder then finds no pixels to write, with that encoder's words ("No IDATs written
-    // into file"), which name no limit at all.
-    std::string exhausted(bool limitError, const std::string &words) const;
+    // into file"), which name no limit at all; or, in some decoders, with no words at all, which
+    // for a picture whose pixels (area of them) need more than its memory means the memory.
+    std::string exhausted(bool limitError, const std::string &words, std::uint64_t area) const;
 
 private:
     std::uint64_t m_width = Width;

@@ -1,6 +1,7 @@
 #include "convertertestkit.h"
 
 #include "converter/converter.h"
+#include "converter/magickapi.h"
 #include "converter/magicksession.h"
 #include "converter/reply.h"
 #include "converter/request.h"
@@ -33,6 +34,10 @@ private slots:
     void refused();
     void bombs_data();
     void bombs();
+    void headersAsDecoded_data();
+    void headersAsDecoded();
+    void limitsInForce_data();
+    void limitsInForce();
     void unreadableInput_data();
     void unreadableInput();
     void fullDisk();
@@ -147,6 +152,69 @@ QByteArray icoOfPng(const QByteArray &png)
 {
     return littleEndian(0, 2) + littleEndian(1, 2) + littleEndian(1, 2) + QByteArray("\0\0\0\0", 4)
            + littleEndian(1, 2) + littleEndian(32, 2) + littleEndian(quint32(png.size()), 4) + littleEndian(22, 4) + png;
+}
+
+// A little-endian TIFF of 8 x 6 grey pixels (white, with a dark pixel), whose directory begins
+// with the given width and height entries (tag, type, value), in that order.
+struct TiffEntry
+{
+    quint16 tag;
+    quint16 type;
+    quint32 value;
+};
+
+QByteArray tiffWithSizes(const QList<TiffEntry> &sizes)
+{
+    QList<TiffEntry> entries = sizes;
+    const quint32 count = quint32(entries.size() + 7);
+    const quint32 pixels = 8 + 2 + 12 * count + 4;
+    entries += {{258, 3, 8}, {259, 3, 1}, {262, 3, 1}, {273, 4, pixels}, {277, 3, 1}, {278, 3, 6}, {279, 4, 48}};
+    QByteArray bytes = QByteArray("II*\0", 4) + littleEndian(8, 4) + littleEndian(count, 2);
+    for (const TiffEntry &entry : entries)
+        bytes += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(1, 4) + littleEndian(entry.value, 4);
+    QByteArray image(48, '\xff');
+    image[9] = '\x20';
+    return bytes + littleEndian(0, 4) + image;
+}
+
+// 2 MB of TIFF directories that overlap: one every 4 bytes, each of 3855 entries that lie
+// over the entries of the next ones, linked one to the next.
+QByteArray overlappingTiffChain()
+{
+    constexpr int Size = 2 << 20;
+    constexpr quint32 Entries = 0x0f0f;
+    constexpr quint32 First = 8;
+    QByteArray bytes(Size, '\x0f');
+    bytes.replace(0, 8, QByteArray("II*\0", 4) + littleEndian(First, 4));
+    for (quint32 directory = First;; directory += 4) {
+        const quint32 next = directory + 2 + 12 * Entries;
+        if (next + 4 > quint32(Size))
+            break;
+        bytes.replace(int(next), 4, littleEndian(directory + 4, 4));
+    }
+    return bytes;
+}
+
+// A GIF of frames of width x height on a logical screen of its own size.
+QByteArray gifOnScreen(quint16 screenWidth, quint16 screenHeight, quint16 width, quint16 height, int frames)
+{
+    QByteArray bytes = "GIF89a" + littleEndian(screenWidth, 2) + littleEndian(screenHeight, 2) + QByteArray("\0\0\0", 3);
+    for (int i = 0; i < frames; ++i)
+        bytes += ',' + littleEndian(0, 4) + littleEndian(width, 2) + littleEndian(height, 2)
+                 + QByteArray("\0\x02\x02\x44\x01\0", 6);
+    return bytes + ';';
+}
+
+// The bytes with more put in before the first place that holds marker.
+QByteArray inserted(QByteArray bytes, const QByteArray &marker, const QByteArray &more)
+{
+    return bytes.insert(bytes.indexOf(marker), more);
+}
+
+// A 1 x 1 bitmap with its pixel.
+QByteArray bmpPixel()
+{
+    return bmp(1, 1).replace(2, 4, littleEndian(58, 4)) + QByteArray("\x10\x20\x30\0", 4);
 }
 
 QByteArray svg()
@@ -285,6 +353,168 @@ void ConverterRefusalsTest::bombs()
         return;
     QVERIFY2(reply.value("message").contains(claim), reply.value("message").constData());
     convertsAGoodFile();
+}
+
+void ConverterRefusalsTest::headersAsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("content"); // built here, or ...
+    QTest::addColumn<QString>("drawing");    // ... drawn by ImageMagick with these arguments, then
+    QTest::addColumn<QByteArray>("marker");  // ... given the bytes more before marker
+    QTest::addColumn<QByteArray>("more");
+    QTest::addColumn<QByteArray>("extension");
+    QTest::addColumn<QByteArray>("reason"); // empty: converted exactly as convert converts it
+    QTest::addColumn<QByteArray>("claim");  // what the refusal must say
+
+    const QByteArray none;
+    const QString built;
+    const QString small = QStringLiteral("-size 8x6 xc:white -fill #102030 -draw point_2,2");
+    const QByteArray tooWide("over-limit");
+
+    // libtiff takes the first of two width tags, and widths of the signed types.
+    QTest::newRow("TIFF, a small width, then a huge one")
+        << tiffWithSizes({{256, 3, 8}, {256, 4, 20000}, {257, 3, 6}}) << built << none << none << QByteArray("png") << none << none;
+    QTest::newRow("TIFF, a huge width, then a small one")
+        << tiffWithSizes({{256, 4, 20000}, {256, 3, 8}, {257, 3, 6}}) << built << none << none << QByteArray("png") << tooWide
+        << QByteArray("20000 x 6 pixels");
+    QTest::newRow("TIFF, a small width as SSHORT")
+        << tiffWithSizes({{256, 8, 8}, {257, 9, 6}}) << built << none << none << QByteArray("png") << none << none;
+    QTest::newRow("TIFF, a huge width as SSHORT")
+        << tiffWithSizes({{256, 8, 20000}, {257, 3, 6}}) << built << none << none << QByteArray("png") << tooWide
+        << QByteArray("20000 x 6 pixels");
+    QTest::newRow("TIFF, a huge height as SLONG")
+        << tiffWithSizes({{256, 3, 8}, {257, 9, 20000}}) << built << none << none << QByteArray("png") << tooWide
+        << QByteArray("8 x 20000 pixels");
+    // libtiff refuses the first directory for its missing height, as convert does; the walk
+    // over the chain, which the decoder never makes, costs no more than the file's size.
+    QTest::newRow("TIFF, 2 MB of overlapping directories")
+        << overlappingTiffChain() << built << none << none << QByteArray("png") << QByteArray("library-error") << none;
+
+    // libjpeg skips bytes that are no marker.
+    QTest::newRow("JPEG, junk before the frame header")
+        << none << small << QByteArray("\xff\xc0") << QByteArray("junk") << QByteArray("png") << none << none;
+    QTest::newRow("JPEG, junk before a huge frame header")
+        << inserted(jpeg(20000, 20000), "\xff\xc0", "junk") << built << none << none << QByteArray("png") << tooWide
+        << QByteArray("20000 x 20000 pixels");
+
+    // ImageMagick's GIF decoder skips a byte that begins no block, and puts the frames of an
+    // animation together at the logical screen's size.
+    QTest::newRow("GIF, a stray byte before the trailer")
+        << none << small << QByteArray(";") << QByteArray("x") << QByteArray("gif") << none << none;
+    QTest::newRow("GIF, a stray byte before 10001 frames")
+        << inserted(gif(1, 1, 10001), ",", "x") << built << none << none << QByteArray("gif") << tooWide
+        << QByteArray("more than 10000 frames");
+    QTest::newRow("GIF, two frames on a huge screen")
+        << gifOnScreen(20000, 20000, 1, 1, 2) << built << none << none << QByteArray("gif") << tooWide
+        << QByteArray("20000 x 20000 pixels");
+    QTest::newRow("GIF, one frame on a huge screen")
+        << gifOnScreen(20000, 20000, 1, 1, 1) << built << none << none << QByteArray("gif") << none << none;
+
+    // The icon decoder knows a PNG entry by its first four bytes and puts the rest back.
+    QByteArray png = pngHeader(20000, 20000);
+    png.replace(4, 4, "junk");
+    QTest::newRow("ICO, a PNG entry without its whole signature")
+        << icoOfPng(png) << built << none << none << QByteArray("png") << tooWide << QByteArray("20000 x 20000 pixels");
+
+    // The bitmap decoder goes on to a bitmap that follows another.
+    QTest::newRow("BMP, a huge one after a small one")
+        << bmpPixel() + bmp(20000, 20000) << built << none << none << QByteArray("gif") << tooWide
+        << QByteArray("20000 x 20000 pixels");
+    QTest::newRow("BMP, 10001 of them") << bmpPixel().repeated(10001) << built << none << none << QByteArray("gif")
+                                        << tooWide << QByteArray("more than 10000 frames");
+}
+
+// Crafted headers meet the reader of their format: a limit the decoder would run into is
+// refused with its own reason before decoding, and a picture the decoder reads within the
+// limits converts exactly as convert converts it.
+void ConverterRefusalsTest::headersAsDecoded()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, drawing);
+    QFETCH(QByteArray, marker);
+    QFETCH(QByteArray, more);
+    QFETCH(QByteArray, extension);
+    QFETCH(QByteArray, reason);
+    QFETCH(QByteArray, claim);
+
+    const QString input = m_dir.filePath(QStringLiteral("crafted"));
+    if (!drawing.isEmpty()) {
+        const QString drawn = m_dir.filePath(QLatin1String("drawn.") + QLatin1String(extension == "gif" ? "gif" : "jpg"));
+        QStringList arguments = drawing.split(QLatin1Char(' '));
+        arguments.replaceInStrings(QStringLiteral("_"), QStringLiteral(" "));
+        QVERIFY(runConverter(arguments << drawn));
+        QFile file(drawn);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        content = file.readAll();
+        QVERIFY(content.contains(marker));
+        content.insert(content.lastIndexOf(marker), more);
+    }
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+
+    if (!reason.isEmpty()) {
+        const QMap<QByteArray, QByteArray> reply = refuse(input, extension, reason);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(reply.value("message").contains(claim), reply.value("message").constData());
+        return;
+    }
+    Converter converter(session());
+    const QString output = m_output + QLatin1Char('.') + QLatin1String(extension);
+    const QString expected = m_dir.filePath(QLatin1String("expected.") + QLatin1String(extension));
+    const QMap<QByteArray, QByteArray> reply = convert(converter, input, output, "white", 0, extension);
+    QVERIFY2(reply.value(QByteArray()) == "done", reply.value("message").constData());
+    QVERIFY(runConverter({input, QStringLiteral("-transparent"), QStringLiteral("white"), expected}));
+    QCOMPARE(pixels(output), pixels(expected));
+}
+
+void ConverterRefusalsTest::limitsInForce_data()
+{
+    QTest::addColumn<int>("beyondSide"); // pixels beyond the width limit in force
+    QTest::addColumn<QSize>("size");     // or, when there is none, this size
+
+    QTest::newRow("as wide as the limit") << 0 << QSize();
+    QTest::newRow("one pixel wider") << 1 << QSize();
+    QTest::newRow("60 megapixels") << 0 << QSize(8000, 7500);
+}
+
+// The limits that hold are ImageMagick's, the system policy's included: a picture within them
+// converts, one beyond them is refused with the limit in force, and a picture that needs more
+// memory than ImageMagick may have is told so with the memory it may have, never with an
+// encoder's words.
+void ConverterRefusalsTest::limitsInForce()
+{
+    QFETCH(int, beyondSide);
+    QFETCH(QSize, size);
+
+    const auto widest = quint32(MagickGetResourceLimit(WidthResource));
+    const auto tallest = quint32(MagickGetResourceLimit(HeightResource));
+    const bool large = size.isValid();
+    if (!large)
+        size = QSize(int(widest) + beyondSide, 2);
+    const QString input = m_dir.filePath(QStringLiteral("limit.png"));
+    const QByteArray content = pngBomb(quint32(size.width()), quint32(size.height()));
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+    Converter converter(session());
+    const QMap<QByteArray, QByteArray> reply = convert(converter, input, m_output, "white", 0, "png");
+
+    if (beyondSide > 0) {
+        QCOMPARE(reply.value("reason"), QByteArray("over-limit"));
+        const QByteArray limit = QByteArray::number(widest) + " x " + QByteArray::number(tallest) + " pixels";
+        QVERIFY2(reply.value("message").contains("; at most " + limit + " are converted"), reply.value("message").constData());
+    } else if (large && reply.value(QByteArray()) != "done") {
+        QCOMPARE(reply.value("reason"), QByteArray("over-limit"));
+        const QByteArray memory = QByteArray::number(MagickGetResourceLimit(MemoryResource) >> 20) + " MiB of memory";
+        QVERIFY2(reply.value("message").startsWith("the picture needs more memory than ImageMagick may use here ("
+                                                     + memory),
+                 reply.value("message").constData());
+    } else {
+        QVERIFY2(reply.value(QByteArray()) == "done", reply.value("message").constData());
+        if (!large)
+            QCOMPARE(frames(m_output), QByteArray("PNG " + QByteArray::number(widest) + "x2 False\n"));
+    }
 }
 
 void ConverterRefusalsTest::unreadableInput_data()
