@@ -177,20 +177,21 @@ QByteArray tiffWithSizes(const QList<TiffEntry> &sizes)
     return bytes + littleEndian(0, 4) + image;
 }
 
-// 2 MB of TIFF directories that overlap: one every 4 bytes, each of 3855 entries that lie
-// over the entries of the next ones, linked one to the next.
+// 2 MB of TIFF directories that overlap: one every 8 bytes, each of 3854 entries that lie
+// over the entries of the next ones, linked one to the next (a chain of 250,000).
 QByteArray overlappingTiffChain()
 {
     constexpr int Size = 2 << 20;
-    constexpr quint32 Entries = 0x0f0f;
+    constexpr quint32 Entries = 0x0f0e;
     constexpr quint32 First = 8;
     QByteArray bytes(Size, '\x0f');
     bytes.replace(0, 8, QByteArray("II*\0", 4) + littleEndian(First, 4));
-    for (quint32 directory = First;; directory += 4) {
+    for (quint32 directory = First;; directory += 8) {
         const quint32 next = directory + 2 + 12 * Entries;
         if (next + 4 > quint32(Size))
             break;
-        bytes.replace(int(next), 4, littleEndian(directory + 4, 4));
+        bytes.replace(int(directory), 2, littleEndian(Entries, 2));
+        bytes.replace(int(next), 4, littleEndian(directory + 8, 4));
     }
     return bytes;
 }
