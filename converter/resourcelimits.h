@@ -15,8 +15,9 @@ class DeclaredSize;
 // picture of about 8 by 16 thousand pixels. ImageMagick keeps a pixel in 8 to 10 bytes, so the
 // largest allowed picture needs about 1 GiB: 512 MiB of memory, then 1 GiB of memory-mapped
 // files, then 1 GiB of disk take it, and nothing much larger. 10000 frames are minutes of
-// animation. 60 seconds of processor time are about three times what the largest allowed
-// picture takes, and stop a file that makes a decoder crawl.
+// animation. 60 seconds of processor time (all threads together) are many times what the
+// largest allowed picture takes (a 49-megapixel PNG takes about 2.5 s), and stop a file that
+// makes a decoder crawl.
 class ResourceLimits
 {
 public:
