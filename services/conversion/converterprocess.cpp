@@ -24,9 +24,10 @@ QByteArray line(const char *key, const QString &value)
     return QByteArray(key) + '=' + clean.toUtf8() + '\n';
 }
 
-// What the system says of a process: whether it is paused, and the processor time its threads
-// have used, in milliseconds. False when it cannot be read (the process is gone).
-bool processState(qint64 pid, bool &paused, qint64 &processor)
+// What the system says of a process: whether it is held (paused, or waiting for a disk, which
+// a slow stick may make wait long for a large result), and the processor time its threads have
+// used, in milliseconds. False when it cannot be read (the process is gone).
+bool processState(qint64 pid, bool &held, qint64 &processor)
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
@@ -40,7 +41,7 @@ bool processState(qint64 pid, bool &paused, qint64 &processor)
     if (fields.size() < 13)
         return false;
     const char state = fields.at(0).isEmpty() ? '?' : fields.at(0).at(0);
-    paused = state == 'T' || state == 't';
+    held = state == 'T' || state == 't' || state == 'D';
     static const long ticks = ::sysconf(_SC_CLK_TCK);
     processor = (fields.at(11).toLongLong() + fields.at(12).toLongLong()) * 1000 / qMax(1L, ticks);
     return true;
@@ -198,9 +199,9 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
     m_busy = true;
     m_passes = 0;
     m_passTimer.start();
-    bool paused = false;
+    bool held = false;
     m_processorAtRequest = 0;
-    processState(m_process.processId(), paused, m_processorAtRequest);
+    processState(m_process.processId(), held, m_processorAtRequest);
     m_processorSeen = m_processorAtRequest;
     m_idle = 0;
     m_sinceWatch.start();
@@ -279,20 +280,20 @@ bool ConverterProcess::readReply()
     return true;
 }
 
-// Ends a converter that works on one file far beyond its time, or that has stopped working
-// on it without being paused (stuck where ImageMagick's progress reports never come, or
-// waiting for something that does not come).
+// Ends a converter that works on one file far beyond its time (stuck where ImageMagick's
+// progress reports never come), or that has stopped working on it without being held (waiting
+// for something that does not come).
 void ConverterProcess::watch()
 {
-    bool paused = false;
+    bool held = false;
     qint64 processor = 0;
     const qint64 elapsed = m_sinceWatch.restart();
-    if (!m_busy || !processState(m_process.processId(), paused, processor))
+    if (!m_busy || !processState(m_process.processId(), held, processor))
         return; // its end is on the way
     if (processor > m_processorSeen) {
         m_processorSeen = processor;
         m_idle = 0;
-    } else if (!paused) {
+    } else if (!held) {
         m_idle += elapsed;
     }
     const qint64 worked = processor - m_processorAtRequest;

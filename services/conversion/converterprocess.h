@@ -22,9 +22,9 @@ struct stat;
 // (see protocol.h), but it can only do so where ImageMagick lets it look. So while a request is
 // out, the converter is watched as well: one that has used half as much processor time again
 // without answering, or that has done nothing at all for as long as a file may take while it
-// was not paused, is ended, and the request stops with the reason. Only time the converter
-// spends working counts: a converter that waits for the processor on a busy machine, or that
-// is paused (SIGSTOP, a suspended machine), is never ended for that.
+// was neither paused nor waiting for a disk, is ended, and the request stops with the reason.
+// Only time the converter spends working counts: a converter that waits for the processor on a
+// busy machine, or that is paused (SIGSTOP, a suspended machine), is never ended for that.
 class ConverterProcess : public QObject
 {
     Q_OBJECT
@@ -104,7 +104,7 @@ private:
     int m_timePerFile = 0;
     qint64 m_processorAtRequest = 0; // milliseconds
     qint64 m_processorSeen = 0;
-    qint64 m_idle = 0; // milliseconds awake without using the processor
+    qint64 m_idle = 0; // milliseconds neither held nor using the processor
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_errorOutput;
     int m_socket = -1;
