@@ -288,7 +288,8 @@ void DeclaredSize::readBmp(const Bytes &bytes)
         if (compression != 0 && compression != 3 && compression != 6)
             break;
         const std::uint64_t rowBytes = (std::min<std::uint64_t>(width, 0xffffffff) * std::min<std::uint64_t>(bits, 64) + 31) / 32 * 4;
-        const std::uint64_t pixels = little(bytes, at + 10, 4);
+        // The pixels come after the headers, wherever the file header says they begin.
+        const std::uint64_t pixels = std::max<std::uint64_t>(little(bytes, at + 10, 4), 14 + std::max<std::uint64_t>(headerSize, 12));
         if (height != 0 && rowBytes > bytes.size() / height)
             break;
         at += pixels + rowBytes * height;
