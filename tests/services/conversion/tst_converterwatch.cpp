@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtTest>
 
@@ -102,7 +103,7 @@ void TestConverterWatch::pausedConverterConverts()
     Sandbox sandbox;
     const QString input = sandbox.path(QStringLiteral("picture.png"));
     const QString output = sandbox.path(QStringLiteral("result.png"));
-    QCOMPARE(QProcess::execute(imageMagick(), {QStringLiteral("-size"), QStringLiteral("600x400"), QStringLiteral("xc:white"),
+    QCOMPARE(QProcess::execute(imageMagick(), {QStringLiteral("-size"), QStringLiteral("2000x1500"), QStringLiteral("xc:white"),
                                                QStringLiteral("-fill"), QStringLiteral("#123456"), QStringLiteral("-draw"),
                                                QStringLiteral("rectangle 10,10 300,200"), input}),
              0);
@@ -112,8 +113,10 @@ void TestConverterWatch::pausedConverterConverts()
     const qint64 pid = converter.processId();
     QVERIFY(pid > 0);
 
-    const int reads = ::inotify_init1(IN_CLOEXEC);
+    const int reads = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     QVERIFY(reads >= 0 && ::inotify_add_watch(reads, QFile::encodeName(input).constData(), IN_ACCESS) >= 0);
+    QSocketNotifier readNotifier(reads, QSocketNotifier::Read);
+    QSignalSpy read(&readNotifier, &QSocketNotifier::activated);
     QString problem;
     const int in = ConverterProcess::openInput(input, problem);
     const int out = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -125,8 +128,7 @@ void TestConverterWatch::pausedConverterConverts()
 
     QVERIFY(converter.convert(in, out, {QStringLiteral("white"), 0, QStringLiteral("png")}));
     // The file's time has begun once the converter reads the file.
-    char event[4096];
-    QVERIFY(::read(reads, event, sizeof event) > 0);
+    QVERIFY(read.wait(60000));
     QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
     QTimer::singleShot(3 * kTimePerFile.toInt(), this, [pid] { ::kill(pid_t(pid), SIGCONT); });
 
