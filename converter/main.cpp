@@ -13,8 +13,32 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A converter has no work of its own: it ends the moment the program that started it is gone,
+// even in the middle of a picture, so a killed Vitrello leaves no converter running. The
+// program made the socket pair, so the socket names it; a program that ended before the
+// signal was asked for is caught by looking at who the parent is now.
+bool followParent()
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ucred program{};
+    socklen_t size = sizeof program;
+    if (::getsockopt(ConverterProtocol::SocketDescriptor, SOL_SOCKET, SO_PEERCRED, &program, &size) != 0)
+        return true; // no socket: the request loop finds that out and says so
+    return ::getppid() == program.pid;
+}
+
+} // namespace
+
 int main()
 {
+    if (!followParent())
+        return 1;
     // A write to an output that is a pipe whose reader went fails with EPIPE instead.
     std::signal(SIGPIPE, SIG_IGN);
 
