@@ -66,8 +66,8 @@ void setWriteFailureHandler(WriteFailureHandler handler);
 void resetWriteFailureWarning();
 
 // Called once per run of the program when the file is there but cannot be read (no right to
-// read it, not in the settings format), with the file name and the reason; the values read are
-// then the defaults. Without a handler a failed read is silent.
+// read it, not in the settings format), with the file name and the reason; what could not be
+// read is read as its default. Without a handler a failed read is silent.
 using ReadFailureHandler = std::function<void(const QString &file, const QString &reason)>;
 void setReadFailureHandler(ReadFailureHandler handler);
 // Forgets that a failure was already reported (for tests).
