@@ -327,7 +327,13 @@ void SingleInstance::readMessage(QLocalSocket *peer)
     }
     if (received.size() < 4 || received.size() < 4 + qint64(qFromBigEndian<quint32>(received.constData())))
         return;
-    const QByteArray message = received.mid(4);
+    // Every path ends with a NUL byte: each is decoded where it lies, without copies.
+    QStringList paths;
+    const char *end = received.constData() + received.size();
+    for (const char *path = received.constData() + 4; path < end; path += std::strlen(path) + 1) {
+        if (*path != '\0')
+            paths << QFile::decodeName(path);
+    }
     m_heldBytes -= received.size();
     received = QByteArray();
     // The peer may end as soon as it has the answer; adding the paths may take a while.
@@ -336,11 +342,6 @@ void SingleInstance::readMessage(QLocalSocket *peer)
     peer->putChar(Taken);
     peer->disconnectFromServer();
 
-    QStringList paths;
-    for (const QByteArray &path : message.split('\0')) {
-        if (!path.isEmpty())
-            paths << QFile::decodeName(path);
-    }
     // Announced from the event loop, not from within the socket's own signal: adding a folder
     // tree lets events through, among them the end of this connection, which deletes the socket.
     QMetaObject::invokeMethod(this, [this, paths] { emit pathsReceived(paths); }, Qt::QueuedConnection);
