@@ -103,7 +103,6 @@ void ConversionBatch::abandon()
     }
     m_converters.clear();
     m_running.clear(); // and with the jobs their temporary outputs
-
 }
 
 int ConversionBatch::oldestPasses() const
@@ -300,7 +299,8 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
     Job job = std::move(*it);
     m_running.erase(it);
 
-    QString problem; // why the file failed; empty when its result is in place
+    bool converted = false;
+    QString problem; // why the file failed
     if (!done) {
         // An output folder that went or turned read-only while the converter worked is named as
         // the cause: the converter only saw that it could not write.
@@ -314,14 +314,16 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
         problem = folderProblem(job);
         if (problem.isEmpty())
             problem = tr("cannot write %1: %2").arg(job.entry.output, job.folder->error());
+    } else {
+        converted = true;
     }
     // A temporary output that was not put in place goes before anyone hears of the file.
     job.folder.reset();
-    if (!problem.isEmpty()) {
-        fail(job, problem);
-    } else {
+    if (converted) {
         m_converted.append({job.position, job.entry.input, job.entry.output});
         emit fileFinished(job.position, true);
+    } else {
+        fail(job, problem);
     }
     startMore();
 }

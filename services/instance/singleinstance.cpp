@@ -259,15 +259,7 @@ void SingleInstance::acceptPeers()
             peer->deleteLater();
             continue;
         }
-        connect(peer, &QObject::destroyed, this, [this, peer] {
-            m_waiting.removeOne(peer);
-            const auto served = m_received.find(peer);
-            if (served == m_received.end())
-                return;
-            m_heldBytes -= served->size();
-            m_received.erase(served);
-            serveWaiting();
-        });
+        connect(peer, &QObject::destroyed, this, [this, peer] { forget(peer); });
         // A start waits no longer than this for its greeting.
         auto *deadline = new QTimer(peer);
         deadline->setObjectName(QLatin1String(DeadlineName));
@@ -297,6 +289,19 @@ void SingleInstance::dropPeer(QLocalSocket *peer)
     disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
     peer->abort();
     peer->deleteLater();
+    forget(peer);
+}
+
+// A peer that went, or was dropped, frees what it held and its place at once.
+void SingleInstance::forget(QLocalSocket *peer)
+{
+    m_waiting.removeOne(peer);
+    const auto served = m_received.find(peer);
+    if (served == m_received.end())
+        return;
+    m_heldBytes -= served->size();
+    m_received.erase(served);
+    serveWaiting();
 }
 
 // The message is read as it comes, a piece at a time: the length it announces is a limit, not

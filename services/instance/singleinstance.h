@@ -58,6 +58,7 @@ private:
     void readMessage(QLocalSocket *peer);
     void serveWaiting();
     void dropPeer(QLocalSocket *peer);
+    void forget(QLocalSocket *peer);
     int lockFile();
     void removeFiles();
 
