@@ -1,7 +1,8 @@
 // vitrello-convert: Vitrello's converter program. Vitrello starts it with one end of a socket as
 // file descriptor 3 and hands it the files of a run one at a time (see protocol.h); it answers
-// each and ends when Vitrello closes the socket. It reads the environment as ImageMagick does
-// (MAGICK_THREAD_LIMIT) and nothing else: no arguments, no file names.
+// each and ends when Vitrello closes the socket, or at once when Vitrello ends. It reads the
+// environment as ImageMagick does (MAGICK_THREAD_LIMIT) and nothing else: no arguments, no
+// file names.
 
 #include "converter/converter.h"
 #include "converter/lockdown.h"
