@@ -97,8 +97,9 @@ void JobFolder::removeLeftovers() const
             continue;
         // Opened without following a link and without waiting on a pipe; only a regular file
         // whose lock nobody holds is a leftover. A conversion at work, of this program or of
-        // another Vitrello, holds the lock of its output until the output is in place.
-        const int file = ::openat(m_handle, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // another Vitrello, holds the lock of its output until the output is in place. Read
+        // and write: network file systems lock only files open for writing.
+        const int file = ::openat(m_handle, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (file < 0)
             continue;
         struct stat info;
