@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -275,13 +276,45 @@ void SingleInstance::serveWaiting()
 {
     while (m_received.size() < MaxPeers && !m_waiting.isEmpty()) {
         QLocalSocket *peer = m_waiting.takeFirst();
-        m_received.insert(peer, QByteArray());
+        m_received.insert(peer, Message());
         connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readMessage(peer); });
         deadlineOf(peer)->start(PeerWait);
         peer->putChar(Greeting);
         if (peer->bytesAvailable() > 0)
             readMessage(peer);
     }
+}
+
+// The paths of a whole message, each ended by a NUL byte. One longer than any path the system
+// opens names nothing and is left out.
+QStringList SingleInstance::pathsOf(const Message &message)
+{
+    QStringList paths;
+    QByteArray path;
+    bool tooLong = false;
+    qint64 skip = 4; // the length
+    for (const QByteArray &piece : message.pieces) {
+        const char *at = piece.constData() + qMin(skip, qint64(piece.size()));
+        const char *end = piece.constData() + piece.size();
+        skip -= at - piece.constData();
+        while (at < end) {
+            const auto *nul = static_cast<const char *>(std::memchr(at, '\0', std::size_t(end - at)));
+            const char *stop = nul ? nul : end;
+            tooLong = tooLong || path.size() + (stop - at) >= PATH_MAX;
+            if (!tooLong)
+                path.append(at, stop - at);
+            if (!nul)
+                break;
+            if (!path.isEmpty() && !tooLong)
+                paths << QFile::decodeName(path);
+            path.clear();
+            tooLong = false;
+            at = nul + 1;
+        }
+    }
+    if (!path.isEmpty() && !tooLong) // the last path without its NUL
+        paths << QFile::decodeName(path);
+    return paths;
 }
 
 void SingleInstance::dropPeer(QLocalSocket *peer)
@@ -299,7 +332,7 @@ void SingleInstance::forget(QLocalSocket *peer)
     const auto served = m_received.find(peer);
     if (served == m_received.end())
         return;
-    m_heldBytes -= served->size();
+    m_heldBytes -= served->size;
     m_received.erase(served);
     serveWaiting();
 }
@@ -311,36 +344,34 @@ void SingleInstance::readMessage(QLocalSocket *peer)
     const auto served = m_received.find(peer);
     if (served == m_received.end())
         return;
-    QByteArray &received = *served;
+    Message &message = *served;
     while (peer->bytesAvailable() > 0) {
         const QByteArray piece = peer->read(ChunkSize);
         if (m_heldBytes + piece.size() > MaxHeldBytes) {
             dropPeer(peer);
             return;
         }
-        received += piece;
         m_heldBytes += piece.size();
-        if (received.size() < 4)
-            continue;
-        const quint32 length = qFromBigEndian<quint32>(received.constData());
-        if (length > quint32(MaxMessageSize) || received.size() > 4 + qint64(length)) {
+        message.size += piece.size();
+        message.pieces.append(piece);
+        if (message.length < 0 && message.size >= 4) {
+            QByteArray size;
+            for (int i = 0; size.size() < 4; ++i)
+                size += message.pieces.at(i).left(4 - size.size());
+            message.length = qFromBigEndian<quint32>(size.constData());
+        }
+        if (message.length > MaxMessageSize || (message.length >= 0 && message.size > 4 + message.length)) {
             dropPeer(peer);
             return;
         }
-        if (received.size() == 4 + qint64(length))
+        if (message.length >= 0 && message.size == 4 + message.length)
             break;
     }
-    if (received.size() < 4 || received.size() < 4 + qint64(qFromBigEndian<quint32>(received.constData())))
+    if (message.length < 0 || message.size < 4 + message.length)
         return;
-    // Every path ends with a NUL byte: each is decoded where it lies, without copies.
-    QStringList paths;
-    const char *end = received.constData() + received.size();
-    for (const char *path = received.constData() + 4; path < end; path += std::strlen(path) + 1) {
-        if (*path != '\0')
-            paths << QFile::decodeName(path);
-    }
-    m_heldBytes -= received.size();
-    received = QByteArray();
+    const QStringList paths = pathsOf(message);
+    m_heldBytes -= message.size;
+    message = Message();
     // The peer may end as soon as it has the answer; adding the paths may take a while.
     disconnect(peer, &QLocalSocket::readyRead, this, nullptr);
     deadlineOf(peer)->stop();

@@ -65,8 +65,18 @@ private:
     QString m_folder;
     QString m_problem;
     QLocalServer *m_server = nullptr;
+    // What a peer served has sent so far, in the pieces it came in: a message grows without
+    // ever being copied into a larger block.
+    struct Message
+    {
+        QList<QByteArray> pieces;
+        qint64 size = 0;
+        qint64 length = -1; // announced; -1 until its 4 bytes are in
+    };
+    static QStringList pathsOf(const Message &message);
+
     // What each peer now served has sent so far, and all of it together.
-    QHash<QLocalSocket *, QByteArray> m_received;
+    QHash<QLocalSocket *, Message> m_received;
     qint64 m_heldBytes = 0;
     // Peers not greeted yet, in the order they came.
     QList<QLocalSocket *> m_waiting;
