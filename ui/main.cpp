@@ -16,7 +16,7 @@ namespace {
 
 // Qt's own message for a missing display names plugins, and when the display is set but cannot
 // be reached it aborts the program. Say instead what is wrong, what to do, and which of the
-// given paths were not opened, and end with 1.
+// given paths were not opened; the program then ends with 1.
 void sayNoDisplay(const QString &reason, const QStringList &paths)
 {
     QString text = QCoreApplication::translate("main", "vitrello: no display found (%1).\n"

@@ -182,7 +182,8 @@ void ConvertCommand::printSummary()
 {
     QString summary;
     for (const ConversionBatch::Failure &failure : m_run.failedFiles())
-        summary += tr("failed: %1: %2").arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))
+        summary += tr("failed: %1: %2")
+                       .arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))
                    + QLatin1Char('\n');
     // Results keep their original's name unless its format could not hold transparency.
     for (const ConversionBatch::Converted &file : m_run.convertedFiles()) {

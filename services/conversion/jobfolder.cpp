@@ -138,7 +138,8 @@ int JobFolder::createNamed(const QString &suffix, QString &name)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = randomName(suffix);
         const QByteArray encoded = QFile::encodeName(candidate);
-        const int file = ::openat(m_handle, encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int file =
+            ::openat(m_handle, encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (file < 0) {
             if (errno == EEXIST)
                 continue;

@@ -188,7 +188,8 @@ SingleInstance::Start SingleInstance::start(const QStringList &paths)
     // long as its waits for an answer allow.
     const int lock = lockFile();
     if (lock < 0) {
-        m_problem = tr("%1: %2").arg(QFile::decodeName(lockName(m_folder)), QString::fromLocal8Bit(std::strerror(errno)));
+        m_problem = tr("%1: %2").arg(QFile::decodeName(lockName(m_folder)),
+                                     QString::fromLocal8Bit(std::strerror(errno)));
         return Start::Alone;
     }
     const auto unlock = qScopeGuard([lock] { ::close(lock); });

@@ -46,7 +46,8 @@ QList<pid_t> converterChildren(qint64 program)
         if (open < 0 || close < open)
             continue;
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (stat.mid(open + 1, close - open - 1).startsWith("vitrello-conver") && fields.value(1).toLongLong() == program)
+        const bool converter = stat.mid(open + 1, close - open - 1).startsWith("vitrello-conver");
+        if (converter && fields.value(1).toLongLong() == program)
             found.append(pid);
     }
     return found;
@@ -540,7 +541,8 @@ void TestCommandLine::killedInTheMiddle()
     // A converter left to itself would work on for seconds and then end of its own accord.
     const QDeadlineTimer deadline(10000);
     for (int i = 0; i < converters.size(); ++i) {
-        QVERIFY2(handles.at(i) >= 0 && endsBefore(handles.at(i), deadline), qPrintable(QString::number(converters.at(i))));
+        QVERIFY2(handles.at(i) >= 0 && endsBefore(handles.at(i), deadline),
+                 qPrintable(QString::number(converters.at(i))));
         int status = 0;
         QCOMPARE(::waitpid(converters.at(i), &status, WNOHANG), converters.at(i));
         QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
@@ -549,8 +551,8 @@ void TestCommandLine::killedInTheMiddle()
     QStringList left = entries(sandbox.path("out"));
     if (named) {
         QCOMPARE(left.size(), 2);
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\.vitrello-[A-Za-z0-9]{6}\\.png$")).match(left.takeFirst()).hasMatch(),
-                 qPrintable(entries(sandbox.path("out")).join(QLatin1Char(' '))));
+        const QRegularExpression ours(QStringLiteral("^\\.vitrello-[A-Za-z0-9]{6}\\.png$"));
+        QVERIFY2(ours.match(left.takeFirst()).hasMatch(), qPrintable(entries(sandbox.path("out")).join(QLatin1Char(' '))));
     }
     QCOMPARE(left, QStringList({"big.png"}));
     QCOMPARE(readBytes(sandbox.path("out/big.png")), olderResult);

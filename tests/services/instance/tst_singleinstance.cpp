@@ -425,7 +425,9 @@ void TestSingleInstance::otherUserIsRefused()
 void TestSingleInstance::filesGoWithTheListeningStart()
 {
     Folders folders;
-    const auto files = [&] { return QDir(folders.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System); };
+    const auto files = [&] {
+        return QDir(folders.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    };
     {
         SingleInstance first;
         QCOMPARE(first.start(QStringList()), SingleInstance::Start::Listening);
@@ -472,7 +474,8 @@ void TestSingleInstance::windowHoldsLittleForPeers()
 
     const qint64 peak = statusKilobytes(window.processId(), "VmHWM");
     QVERIFY2(dropped >= 19, qPrintable(QString::number(dropped)));
-    QVERIFY2(peak - before < 64 * 1024, qPrintable(QStringLiteral("%1 kB at most before, %2 kB after").arg(before).arg(peak)));
+    QVERIFY2(peak - before < 64 * 1024,
+             qPrintable(QStringLiteral("%1 kB at most before, %2 kB after").arg(before).arg(peak)));
     QCOMPARE(laterStart(), 0);
 
     ::kill(pid_t(window.processId()), SIGTERM);
