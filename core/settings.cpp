@@ -27,6 +27,18 @@ WriteFailureState &failureState()
     return state;
 }
 
+struct ReadFailureState
+{
+    ReadFailureHandler handler;
+    bool reported = false;
+};
+
+ReadFailureState &readFailureState()
+{
+    static ReadFailureState state;
+    return state;
+}
+
 QSettings openStore()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(kApplication));
@@ -55,6 +67,27 @@ QString failureReason(const QString &file)
     return QCoreApplication::translate("Settings", "The file could not be written.");
 }
 
+// QSettings only says that the file could not be read or understood; find the reason in plain
+// words.
+QString readFailureReason(const QString &file, QSettings::Status status)
+{
+    if (status == QSettings::FormatError)
+        return QCoreApplication::translate("Settings", "The file is not in the settings format.");
+    QFile probe(file);
+    if (!probe.open(QIODevice::ReadOnly))
+        return probe.errorString();
+    return QCoreApplication::translate("Settings", "The file could not be read.");
+}
+
+void reportReadFailure(const QSettings &store)
+{
+    ReadFailureState &state = readFailureState();
+    if (store.status() == QSettings::NoError || state.reported || !state.handler)
+        return;
+    state.reported = true;
+    state.handler(store.fileName(), readFailureReason(store.fileName(), store.status()));
+}
+
 } // namespace
 
 QString Default::outputFolder()
@@ -72,6 +105,7 @@ QString Default::outputFolder()
 QString ReadSetting(const QString &key, const QString &defaultText)
 {
     QSettings store = openStore();
+    reportReadFailure(store);
     const QVariant value = store.value(qualifiedKey(key));
     if (!value.isValid())
         return defaultText;
@@ -164,6 +198,16 @@ void setWriteFailureHandler(WriteFailureHandler handler)
 void resetWriteFailureWarning()
 {
     failureState().reported = false;
+}
+
+void setReadFailureHandler(ReadFailureHandler handler)
+{
+    readFailureState().handler = std::move(handler);
+}
+
+void resetReadFailureWarning()
+{
+    readFailureState().reported = false;
 }
 
 } // namespace Settings

@@ -65,4 +65,12 @@ void setWriteFailureHandler(WriteFailureHandler handler);
 // Forgets that a failure was already reported (for tests).
 void resetWriteFailureWarning();
 
+// Called once per run of the program when the file is there but cannot be read (no right to
+// read it, not in the settings format), with the file name and the reason; what could not be
+// read is read as its default. Without a handler a failed read is silent.
+using ReadFailureHandler = std::function<void(const QString &file, const QString &reason)>;
+void setReadFailureHandler(ReadFailureHandler handler);
+// Forgets that a failure was already reported (for tests).
+void resetReadFailureWarning();
+
 } // namespace Settings

@@ -116,11 +116,19 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
                                   .arg(file, reason),
                               Dialogs::Icon::Warning);
     });
+    Settings::setReadFailureHandler([this](const QString &file, const QString &reason) {
+        m_dialogs.showMessage(AppInfo::applicationTitle(),
+                              tr("Your saved choices cannot be read from %1:\n%2\nThe program goes on; choices it "
+                                 "could not read start from their defaults.")
+                                  .arg(file, reason),
+                              Dialogs::Icon::Warning);
+    });
 }
 
 Form1::~Form1()
 {
     Settings::setWriteFailureHandler(nullptr);
+    Settings::setReadFailureHandler(nullptr);
 }
 
 FileListView *Form1::listView() const

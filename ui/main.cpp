@@ -1,5 +1,7 @@
 #include "services/commandline/consolemain.h"
+#include "services/commandline/consoletext.h"
 #include "services/commandline/startoptions.h"
+#include "services/commandline/stopsignals.h"
 #include "services/instance/singleinstance.h"
 #include "ui/form1.h"
 #include "ui/qtdialogs.h"
@@ -12,13 +14,73 @@
 
 namespace {
 
-// Qt's own message for a missing display names plugins; say what to do instead.
-bool displayAvailable()
+// Qt's own message for a missing display names plugins, and when the display is set but cannot
+// be reached it aborts the program. Say instead what is wrong, what to do, and which of the
+// given paths were not opened; the program then ends with 1.
+void sayNoDisplay(const QString &reason, const QStringList &paths)
+{
+    QString text = QCoreApplication::translate("main", "vitrello: no display found (%1).\n"
+                                                       "Start it from a desktop session, or on a machine without a "
+                                                       "screen run it inside a\n"
+                                                       "virtual X server:  xvfb-run -a vitrello\n"
+                                                       "To convert without a window:  vitrello --convert "
+                                                       "(--output DIR | --beside) PATH...\n")
+                       .arg(ConsoleText::oneLine(reason));
+    if (!paths.isEmpty()) {
+        text += QCoreApplication::translate("main", "Not opened:\n");
+        for (const QString &path : paths)
+            text += QLatin1String("  ") + ConsoleText::quotedName(path) + QLatin1Char('\n');
+    }
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Why no display can be reached, when that can be told before Qt tries; empty otherwise.
+QString displayMissing()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
-        return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        return QString();
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QString();
+    return QCoreApplication::translate("main", "neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
+
+// While the application connects to the display, Qt's messages are held: a connection that
+// fails ends in a fatal one, which is said in the program's own words instead; otherwise the
+// held messages go on as usual.
+struct HeldMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> g_held;
+QStringList g_paths;
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type != QtFatalMsg) {
+        g_held.append({type, QByteArray(context.category), text});
+        return;
+    }
+    // The first warning says what failed ("could not connect to display :99").
+    QString reason = QCoreApplication::translate("main", "the display %1 cannot be reached")
+                         .arg(qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ? qEnvironmentVariable("DISPLAY")
+                                                                            : qEnvironmentVariable("WAYLAND_DISPLAY"));
+    if (!g_held.isEmpty())
+        reason += QLatin1String(": ") + g_held.first().text;
+    sayNoDisplay(reason, g_paths);
+    std::_Exit(1); // half made, the application may not be taken down
+}
+
+void passHeldMessages()
+{
+    for (const HeldMessage &message : std::as_const(g_held)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+    g_held.clear();
 }
 
 // A window already open works in a folder of its own: relative paths are made absolute
@@ -43,14 +105,16 @@ int main(int argc, char *argv[])
     if (options.mode() != StartOptions::Mode::Window)
         return ConsoleMain::exec(argc, argv, options);
 
-    if (!displayAvailable()) {
-        std::fputs("vitrello: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-                   "Start it from a desktop session, or on a machine without a screen run it inside a\n"
-                   "virtual X server:  xvfb-run -a ./build/vitrello\n",
-                   stderr);
-        return 2;
+    const QString missing = displayMissing();
+    if (!missing.isEmpty()) {
+        sayNoDisplay(missing, options.paths());
+        return 1;
     }
+    g_paths = options.paths();
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    passHeldMessages();
     QApplication::setApplicationName(QStringLiteral("Vitrello"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vitrello"));
 
@@ -64,6 +128,11 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(QCoreApplication::translate("main", "vitrello: %1; this window opens on its own.\n")
                                   .arg(instance.problem())),
                    stderr);
+
+    // Asked to end (kill, a closed session), the program ends as when the window closes: a run
+    // stops its converters and removes what it made, and the one-window socket goes.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);
 
     QtDialogs dialogs;
     Form1 window(dialogs);

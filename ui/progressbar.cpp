@@ -43,7 +43,7 @@ void ProgressBar::refreshIfPending()
 void ProgressBar::refresh()
 {
     m_pending = false;
-    const int shown = qBound(0, m_model->wholeValue(), 100);
+    const int shown = m_model->shownPercent();
     const bool textChanged = m_model->text() != m_text;
     m_text = m_model->text();
     if (shown != value())

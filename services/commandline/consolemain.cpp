@@ -2,6 +2,7 @@
 
 #include "buildconfig.h"
 #include "core/appinfo.h"
+#include "services/commandline/consoletext.h"
 #include "services/commandline/convertcommand.h"
 #include "services/commandline/startoptions.h"
 #include "services/commandline/stopsignals.h"
@@ -37,7 +38,7 @@ int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options)
     }
     if (options.mode() != StartOptions::Mode::Convert) {
         write(stderr, QCoreApplication::translate("ConsoleMain", "vitrello: %1\nTry \"vitrello --help\".\n")
-                          .arg(options.usageError()));
+                          .arg(ConsoleText::oneLine(options.usageError())));
         return ConvertCommand::UsageError;
     }
 

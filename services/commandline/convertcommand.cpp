@@ -4,6 +4,7 @@
 #include "core/colourtable.h"
 #include "core/paths.h"
 #include "core/stepguard.h"
+#include "services/commandline/consoletext.h"
 #include "services/commandline/startoptions.h"
 #include "services/conversion/outputpath.h"
 
@@ -72,7 +73,7 @@ void ConvertCommand::start()
         // The run stopped before converting anything (the converter program is missing, say);
         // its box has said why.
         if (!m_notice.isEmpty())
-            write(stderr, QLatin1String("vitrello: ") + m_notice + QLatin1Char('\n'));
+            write(stderr, ConsoleText::message(QStringLiteral("vitrello: "), m_notice));
         end(SomeFailed);
     }
 }
@@ -97,7 +98,8 @@ bool ConvertCommand::applyChoices()
         // The window refuses a run into a folder that does not exist; so does the command line,
         // before anything is converted.
         if (!IsFolder(m_options.outputFolder())) {
-            write(stderr, tr("vitrello: the output folder does not exist: %1\n").arg(m_options.outputFolder()));
+            write(stderr, tr("vitrello: the output folder does not exist: %1\n")
+                              .arg(ConsoleText::quotedName(m_options.outputFolder())));
             end(UsageError);
             return false;
         }
@@ -136,7 +138,7 @@ void ConvertCommand::onMessage(const QString &title, const QString &text, Dialog
         clearProgress();
         // The program's own boxes bear its name, which the line already starts with.
         const QString heading = title == AppInfo::applicationTitle() ? QString() : title + QLatin1String(": ");
-        write(stderr, QLatin1String("vitrello: ") + heading + text + QLatin1Char('\n'));
+        write(stderr, ConsoleText::message(QStringLiteral("vitrello: "), heading + text));
     } else {
         m_notice = text;
     }
@@ -156,7 +158,10 @@ void ConvertCommand::showProgress()
     // The progress is put back to its idle text as the run ends; the summary follows.
     if (m_ended || !m_run.isRunning() || m_progress.text() == RunProgress::idleText())
         return;
-    QString line = QStringLiteral("%1% %2").arg(m_progress.wholeValue(), 3).arg(m_progress.text());
+    // Capped as the window's bar is: the waiting note moves the share on during a long file.
+    QString line = QStringLiteral("%1% %2")
+                       .arg(m_progress.shownPercent(), 3)
+                       .arg(ConsoleText::oneLine(m_progress.text()));
     // One line that is drawn over again: it must not wrap.
     const int width = terminalWidth() - 1;
     if (line.size() > width)
@@ -177,11 +182,15 @@ void ConvertCommand::printSummary()
 {
     QString summary;
     for (const ConversionBatch::Failure &failure : m_run.failedFiles())
-        summary += tr("failed: %1: %2").arg(failure.input, failure.reason) + QLatin1Char('\n');
+        summary += tr("failed: %1: %2")
+                       .arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))
+                   + QLatin1Char('\n');
     // Results keep their original's name unless its format could not hold transparency.
     for (const ConversionBatch::Converted &file : m_run.convertedFiles()) {
         if (HoldsNoTransparency(file.input) && !HoldsNoTransparency(file.output))
-            summary += tr("saved as PNG: %1 -> %2").arg(file.input, file.output) + QLatin1Char('\n');
+            summary += tr("saved as PNG: %1 -> %2")
+                           .arg(ConsoleText::quotedName(file.input), ConsoleText::quotedName(file.output))
+                       + QLatin1Char('\n');
     }
     summary += tr("converted: %1, failed: %2").arg(m_run.convertedFiles().size()).arg(m_run.failedFiles().size())
                + QLatin1Char('\n');

@@ -86,6 +86,7 @@ void ConversionBatch::start(int count, Prepare prepare)
     m_active = true;
     m_converted.clear();
     m_failed.clear();
+    m_clearedFolders.clear();
     startMore();
 }
 
@@ -101,9 +102,7 @@ void ConversionBatch::abandon()
         converter->deleteLater();
     }
     m_converters.clear();
-    for (const Job &job : m_running)
-        job.folder->remove(job.temporaryName);
-    m_running.clear();
+    m_running.clear(); // and with the jobs their temporary outputs
 }
 
 int ConversionBatch::oldestPasses() const
@@ -115,7 +114,7 @@ QStringList ConversionBatch::temporaryFiles() const
 {
     QStringList files;
     for (const Job &job : m_running)
-        files.append(job.temporary);
+        files.append(job.folder->outputPath());
     return files;
 }
 
@@ -214,18 +213,23 @@ void ConversionBatch::launch(Job job)
 
     const QString folder = folderOf(job.entry.output);
     job.folder = std::make_shared<JobFolder>(folder);
+    // What a run that was killed left in an output folder goes before the folder's first
+    // result of this run.
+    if (job.folder->isOpen()) {
+        const QString place = QFileInfo(folder).canonicalFilePath();
+        if (!m_clearedFolders.contains(place)) {
+            m_clearedFolders.insert(place);
+            job.folder->removeLeftovers();
+        }
+    }
     const QString extension = plainExtension(job.entry.output);
-    const int output = job.folder->isOpen()
-                           ? job.folder->createUnique(QStringLiteral(".vitrello-"),
-                                                      extension.isEmpty() ? QString() : QLatin1Char('.') + extension,
-                                                      job.temporaryName)
-                           : -1;
-    if (output < 0) {
+    if (!job.folder->isOpen()
+        || !job.folder->createOutput(extension.isEmpty() ? QString() : QLatin1Char('.') + extension)) {
         ::close(input);
         fail(job, tr("cannot write in %1: %2").arg(folder, job.folder->error()));
         return;
     }
-    job.temporary = folder + QLatin1Char('/') + job.temporaryName;
+    const int output = job.folder->output();
 
     ConverterProcess::Request request;
     request.colour = job.entry.colour;
@@ -238,10 +242,11 @@ void ConversionBatch::launch(Job job)
         converter = idleConverter();
         sent = converter->convert(input, output, request);
     }
+    // The output stays open until the converter has answered: an unnamed one would be gone
+    // with the last descriptor.
     ::close(input);
-    ::close(output);
     if (!sent) {
-        job.folder->remove(job.temporaryName);
+        job.folder.reset();
         fail(job, tr("the converter could not be started"));
         return;
     }
@@ -294,27 +299,31 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
     Job job = std::move(*it);
     m_running.erase(it);
 
+    bool converted = false;
+    QString problem; // why the file failed
     if (!done) {
-        job.folder->remove(job.temporaryName);
         // An output folder that went or turned read-only while the converter worked is named as
         // the cause: the converter only saw that it could not write.
-        const QString problem = folderProblem(job);
-        fail(job, problem.isEmpty() ? reason : problem);
-    } else if (job.folder->size(job.temporaryName) <= 0) {
-        job.folder->remove(job.temporaryName);
-        // The converter wrote into its open file even when the folder was deleted meanwhile,
-        // taking the file with it: the folder is the cause then.
-        const QString problem = folderProblem(job);
-        fail(job, problem.isEmpty() ? tr("the converter wrote no output") : problem);
-    } else if (!job.folder->moveTo(job.temporaryName, job.entry.output)) {
-        const QString error = job.folder->error();
-        job.folder->remove(job.temporaryName);
+        problem = folderProblem(job);
+        if (problem.isEmpty())
+            problem = reason;
+    } else if (job.folder->outputSize() <= 0) {
+        problem = tr("the converter wrote no output");
+    } else if (!job.folder->putInPlace(job.entry.output)) {
         // The folder itself may have gone (moved away, deleted) while the converter worked.
-        const QString problem = folderProblem(job);
-        fail(job, problem.isEmpty() ? tr("cannot write %1: %2").arg(job.entry.output, error) : problem);
+        problem = folderProblem(job);
+        if (problem.isEmpty())
+            problem = tr("cannot write %1: %2").arg(job.entry.output, job.folder->error());
     } else {
+        converted = true;
+    }
+    // A temporary output that was not put in place goes before anyone hears of the file.
+    job.folder.reset();
+    if (converted) {
         m_converted.append({job.position, job.entry.input, job.entry.output});
         emit fileFinished(job.position, true);
+    } else {
+        fail(job, problem);
     }
     startMore();
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,8 +23,8 @@ class JobFolder;
 // its place.
 // The batch opens every input and a temporary file beside its output itself and hands the
 // converter the open files: no folder or file name of the user's ever reaches the converter.
-// Only a conversion that succeeded renames the temporary file over the output, so an older
-// output survives a failure and no half written file is ever left behind.
+// Only a conversion that succeeded puts the temporary file in the output's place, so an older
+// output survives a failure and no half written file is ever left behind (see JobFolder).
 class ConversionBatch : public QObject
 {
     Q_OBJECT
@@ -70,7 +71,7 @@ public:
 
     // The number of passes of the oldest conversion still running; -1 when none runs.
     int oldestPasses() const;
-    // The temporary files of the conversions now running.
+    // The temporary files of the conversions now running, where they can be reached now.
     QStringList temporaryFiles() const;
 
     // In list order.
@@ -93,9 +94,7 @@ private:
         Entry entry;
         QString inputKey;
         QString outputKey;
-        std::shared_ptr<JobFolder> folder; // the output's folder, held while the job lasts
-        QString temporary;                 // the temporary output, by its full path
-        QString temporaryName;             // and by its name in the folder
+        std::shared_ptr<JobFolder> folder; // the output's folder and the temporary output
         ConverterProcess *converter = nullptr;
     };
 
@@ -123,6 +122,7 @@ private:
     std::optional<Job> m_waiting;
     std::list<Job> m_running; // oldest first
     std::list<ConverterProcess *> m_converters; // children of the batch, idle or at work
+    QSet<QString> m_clearedFolders; // output folders rid of what killed runs left there
     QList<Converted> m_converted;
     QList<Failure> m_failed;
 };

@@ -23,6 +23,9 @@ public:
     void setValue(double value);
     // The value read back as a whole number.
     int wholeValue() const { return roundHalfEven(m_value); }
+    // What a bar shows of the value: the waiting note may move it past the end, a bar stops
+    // at 100.
+    int shownPercent() const { return qBound(0, wholeValue(), 100); }
 
     QString text() const { return m_text; }
     void setText(const QString &text);

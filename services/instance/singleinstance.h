@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +19,10 @@ class QLocalSocket;
 // On the socket the listening side greets a peer with one byte; the peer then sends the
 // length of its message (4 bytes, big-endian) and its paths as the system spells them, each
 // ended by a NUL byte; the listening side answers with one byte once it has taken them.
+// The listening side serves a few peers at a time (the others wait for their greeting), holds
+// no more than what they have sent within a limit of bytes for all of them together, and drops
+// a peer that has not finished its message within a short time. The socket and the lock file
+// go when the listening start ends.
 //
 // This knows no window: received paths are announced through pathsReceived.
 class SingleInstance : public QObject
@@ -49,8 +56,28 @@ private:
     bool listen(const QString &name);
     void acceptPeers();
     void readMessage(QLocalSocket *peer);
+    void serveWaiting();
+    void dropPeer(QLocalSocket *peer);
+    void forget(QLocalSocket *peer);
+    int lockFile();
+    void removeFiles();
 
     QString m_folder;
     QString m_problem;
     QLocalServer *m_server = nullptr;
+    // What a peer served has sent so far, in the pieces it came in: a message grows without
+    // ever being copied into a larger block.
+    struct Message
+    {
+        QList<QByteArray> pieces;
+        qint64 size = 0;
+        qint64 length = -1; // announced; -1 until its 4 bytes are in
+    };
+    static QStringList pathsOf(const Message &message);
+
+    // What each peer now served has sent so far, and all of it together.
+    QHash<QLocalSocket *, Message> m_received;
+    qint64 m_heldBytes = 0;
+    // Peers not greeted yet, in the order they came.
+    QList<QLocalSocket *> m_waiting;
 };

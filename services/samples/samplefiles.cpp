@@ -44,6 +44,22 @@ QString sampleListText()
     return text;
 }
 
+// Whether the sample folder the stored paths lie in still exists. Every stored path is that
+// folder, "/" and a name; as "|" may stand in a path, each run of pieces from the first on is
+// tried as the first path, and only a folder named "Samples" counts.
+bool recordedFolderExists(const QString &stored)
+{
+    const QString text = TextScrambler::UnscrambleText(stored, scrambleKey());
+    const QString sampleFolder = QStringLiteral("/Samples/");
+    for (int end = text.indexOf(QLatin1Char('|')); ; end = text.indexOf(QLatin1Char('|'), end + 1)) {
+        const QString folder = GetFolderPart(end < 0 ? text : text.left(end));
+        if (folder.endsWith(sampleFolder) && IsFolder(folder))
+            return true;
+        if (end < 0)
+            return false;
+    }
+}
+
 void addRecordedSamples(FileListModel &list, Dialogs &dialogs)
 {
     const QString stored = Settings::ReadSetting(QLatin1String(Settings::Key::Snapshot),
@@ -78,7 +94,10 @@ void addRecordedSamples(FileListModel &list, Dialogs &dialogs)
 void SampleFiles::recordUnlessRecorded()
 {
     const QString snapshotKey = QLatin1String(Settings::Key::Snapshot);
-    if (!Settings::ReadSetting(snapshotKey, QLatin1String(Settings::Default::SnapshotAtStartup)).isEmpty())
+    const QString stored = Settings::ReadSetting(snapshotKey, QLatin1String(Settings::Default::SnapshotAtStartup));
+    // A record of a folder that is gone (the program was moved, from its build folder to where
+    // it is installed, say) names no sample any more.
+    if (!stored.isEmpty() && recordedFolderExists(stored))
         return;
     Settings::WriteSetting(snapshotKey, TextScrambler::ScrambleText(sampleListText(), scrambleKey()));
 }

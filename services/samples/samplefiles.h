@@ -11,7 +11,7 @@ class SampleFiles
 public:
     // Records the sample paths, scrambled, in the setting "Snapshot" while none are recorded
     // (the record is empty when the folder held no file or did not exist, so a later start
-    // records again). Failures go to the caller.
+    // records again) or while the folder recorded no longer exists. Failures go to the caller.
     static void recordUnlessRecorded();
     // "Load Sample/Example Files": adds the recorded samples that exist and are not listed
     // yet, then asks whether to open the sample folder. Guarded as one step.

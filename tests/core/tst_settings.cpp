@@ -1,10 +1,13 @@
 #include "core/settings.h"
 #include "core/steperror.h"
 #include "support/sandbox.h"
+#include "support/userpermissions.h"
 
 #include <QFile>
 #include <QSettings>
 #include <QtTest>
+
+#include <optional>
 
 class TestSettings : public QObject
 {
@@ -22,6 +25,8 @@ private slots:
     void customColour_data();
     void customColour();
     void failedWriteWarnsOnce();
+    void failedReadWarnsOnce_data();
+    void failedReadWarnsOnce();
 };
 
 void TestSettings::defaultsAndEmptyValues()
@@ -180,6 +185,58 @@ void TestSettings::failedWriteWarnsOnce()
     QCOMPARE(warnings.size(), 2); // one warning: file and reason
     QCOMPARE(warnings.at(0), sandbox.path(QStringLiteral("blocked/config/Kestrova.conf")));
     QVERIFY(!warnings.at(1).isEmpty());
+}
+
+void TestSettings::failedReadWarnsOnce_data()
+{
+    QTest::addColumn<QByteArray>("stored");  // the file's bytes
+    QTest::addColumn<bool>("unreadable");    // no right to read it
+    QTest::addColumn<QString>("reason");     // in the warning; empty: no warning
+    QTest::addColumn<QString>("extension");  // the value read
+
+    QTest::newRow("unreadable: the defaults") << QByteArray("[Vitrello]\nExtension=gif\n") << true
+                                              << QStringLiteral("Permission denied") << QStringLiteral("png");
+    QTest::newRow("malformed: what could be read") << QByteArray("[Vitrello\nExtension=gif\n") << false
+                                                   << QStringLiteral("not in the settings format")
+                                                   << QStringLiteral("gif");
+    QTest::newRow("readable and well formed: no warning") << QByteArray("[Vitrello]\nExtension=gif\n") << false
+                                                          << QString() << QStringLiteral("gif");
+}
+
+// A settings file that is there but cannot be read is said once, with the file and why; what
+// could not be read is read as its default.
+void TestSettings::failedReadWarnsOnce()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, unreadable);
+    QFETCH(QString, reason);
+    QFETCH(QString, extension);
+
+    Sandbox sandbox;
+    sandbox.writeFile(QStringLiteral("config/Kestrova.conf"), stored);
+    std::optional<UserPermissions> permissions;
+    if (unreadable) {
+        QVERIFY(QFile::setPermissions(sandbox.settingsFile(), QFile::WriteOwner));
+        permissions.emplace();
+        if (!permissions->apply())
+            QSKIP("Running as root, and root's override of file permissions cannot be given up.");
+    }
+    QStringList warnings;
+    Settings::setReadFailureHandler([&](const QString &file, const QString &why) { warnings << file << why; });
+    const QString first = Settings::ReadSetting(QLatin1String(Settings::Key::Extension), QStringLiteral("png"));
+    const QString second = Settings::ReadSetting(QLatin1String(Settings::Key::Combo1), QStringLiteral("15"));
+    Settings::setReadFailureHandler(nullptr);
+    permissions.reset();
+
+    QCOMPARE(first, extension);
+    QCOMPARE(second, QStringLiteral("15"));
+    if (reason.isEmpty()) {
+        QCOMPARE(warnings, QStringList());
+        return;
+    }
+    QCOMPARE(warnings.size(), 2); // one warning: file and reason
+    QCOMPARE(warnings.at(0), sandbox.settingsFile());
+    QVERIFY2(warnings.at(1).contains(reason), qPrintable(warnings.at(1)));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -19,6 +19,7 @@ Sandbox::Sandbox()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, configFolder());
     AppInfo::setApplicationFolder(applicationFolder());
     Settings::resetWriteFailureWarning();
+    Settings::resetReadFailureWarning();
 }
 
 Sandbox::~Sandbox()

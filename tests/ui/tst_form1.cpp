@@ -55,6 +55,7 @@ private slots:
     void defaultOutputFolder_data();
     void defaultOutputFolder();
     void brokenHandPointer();
+    void unreadableSettingsAreSaidOnce();
     void badStoredValuesAreReported_data();
     void badStoredValuesAreReported();
     void pointerFeedback();
@@ -388,6 +389,24 @@ void TestForm1::brokenHandPointer()
              qPrintable(report.text));
     QVERIFY(!form.handCursorLoaded());
     QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("White"));
+}
+
+// A settings file that cannot be understood is said once, in a box that names it, however
+// many settings the start-up reads; the window starts all the same.
+void TestForm1::unreadableSettingsAreSaidOnce()
+{
+    Sandbox sandbox;
+    sandbox.writeFile(QStringLiteral("config/Kestrova.conf"), "[Vitrello\nCombo1=3\n");
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+
+    QCOMPARE(dialogs.calls.size(), 1);
+    const ScriptedDialogs::Call warning = dialogs.calls.first();
+    QCOMPARE(warning.title, AppInfo::applicationTitle());
+    QVERIFY2(warning.text.contains(QStringLiteral("cannot be read from ") + sandbox.settingsFile()),
+             qPrintable(warning.text));
+    QVERIFY(control<QComboBox>(form, "Combo1")->currentIndex() >= 0);
 }
 
 void TestForm1::badStoredValuesAreReported_data()

@@ -3,20 +3,67 @@
 #include "core/colourtable.h"
 #include "support/sandbox.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileSystemWatcher>
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QtTest>
 
 #include <csignal>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ConversionTestKit;
+
+namespace {
+
+// The converters a program has started: its children that run vitrello-convert.
+QList<pid_t> converterChildren(qint64 program)
+{
+    QList<pid_t> found;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        bool isNumber = false;
+        const pid_t pid = process.toInt(&isNumber);
+        if (!isNumber)
+            continue;
+        // "pid (name) state parent ...": the name may hold blanks and brackets.
+        const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(pid));
+        const int open = stat.indexOf('(');
+        const int close = stat.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        const bool converter = stat.mid(open + 1, close - open - 1).startsWith("vitrello-conver");
+        if (converter && fields.value(1).toLongLong() == program)
+            found.append(pid);
+    }
+    return found;
+}
+
+// Waits until the process has ended, at most until the deadline; false when it has not.
+bool endsBefore(int pidfd, QDeadlineTimer deadline)
+{
+    pollfd ended = {pidfd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&ended, 1, int(deadline.remainingTime()))) < 0 && errno == EINTR) {
+    }
+    return ready == 1;
+}
+
+} // namespace
 
 // "vitrello --convert", started as a script starts it: the real program and the real converter
 // on real files, with no display of any kind (DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
@@ -41,6 +88,10 @@ private slots:
     void progressOnlyOnATerminal();
     void stoppedInTheMiddle_data();
     void stoppedInTheMiddle();
+    void killedInTheMiddle_data();
+    void killedInTheMiddle();
+    void namesWithControlCharacters_data();
+    void namesWithControlCharacters();
 
 private:
     struct Result
@@ -422,7 +473,8 @@ void TestCommandLine::stoppedInTheMiddle()
     while (!QFileInfo::exists(marker))
         QVERIFY(changed.wait(30000));
     const qint64 converterProcess = readBytes(marker).trimmed().toLongLong();
-    QVERIFY(QDir(sandbox.path("out")).entryList(QDir::Files | QDir::Hidden).size() == 2); // with the temporary
+    // The temporary output is being written, without a name.
+    QCOMPARE(QDir(sandbox.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png"}));
 
     ::kill(pid_t(program.processId()), signal);
     QVERIFY(program.waitForFinished(30000));
@@ -434,6 +486,149 @@ void TestCommandLine::stoppedInTheMiddle()
     QVERIFY(processGone(converterProcess));
     QCOMPARE(QDir(sandbox.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png"}));
     QCOMPARE(readBytes(sandbox.path("out/a.png")), olderResult);
+}
+
+void TestCommandLine::killedInTheMiddle_data()
+{
+    QTest::addColumn<bool>("named"); // as on a file system that cannot make files without a name
+
+    QTest::newRow("temporary output without a name") << false;
+    QTest::newRow("named temporary output, cleared by the next run") << true;
+}
+
+// Killed outright while a converter works on a big picture, the program can clean up nothing
+// itself: its converters end at once all the same, killed by the system as their program
+// went, and nothing half written shows in the output folder beside the older result. Where
+// the temporary output had to have a name, the next run into that folder removes it.
+void TestCommandLine::killedInTheMiddle()
+{
+    QFETCH(bool, named);
+
+    Sandbox sandbox;
+    const ScopedEnv namedOutputs("VITRELLO_NAMED_TEMPORARY", named ? QByteArray("1") : QByteArray());
+    QDir(sandbox.path()).mkpath(QStringLiteral("in"));
+    // Big enough to keep a converter busy for seconds: 36 megapixels.
+    QCOMPARE(QProcess::execute(imageMagick(), {"-size", "6000x6000", "xc:white", "-fill", "#123456", "-draw",
+                                               "rectangle 10,10 99,99", sandbox.path("in/big.png")}),
+             0);
+    draw(sandbox, {"in/small.png=white", "out/big.png=black"});
+    const QByteArray olderResult = readBytes(sandbox.path("out/big.png"));
+    // The converter reading the picture is the moment: the program itself only opens it.
+    const int reads = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(reads >= 0 && ::inotify_add_watch(reads, QFile::encodeName(sandbox.path("in/big.png")), IN_ACCESS) >= 0);
+    QSocketNotifier readNotifier(reads, QSocketNotifier::Read);
+    QSignalSpy read(&readNotifier, &QSocketNotifier::activated);
+    // The converters, orphaned, become this test's children, so that it learns how they ended.
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    const auto notReaper = qScopeGuard([reads] {
+        ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+        ::close(reads);
+    });
+
+    QProcess program;
+    program.setProcessEnvironment(environment());
+    program.setWorkingDirectory(sandbox.path());
+    program.start(m_program, {"--convert", "--output", "out", "in/big.png"});
+    QVERIFY(read.wait(60000));
+    const QList<pid_t> converters = converterChildren(program.processId());
+    QVERIFY(!converters.isEmpty());
+    QList<int> handles;
+    for (const pid_t converter : converters)
+        handles.append(int(::syscall(SYS_pidfd_open, converter, 0)));
+    ::kill(pid_t(program.processId()), SIGKILL);
+    QVERIFY(program.waitForFinished(30000));
+
+    // A converter left to itself would work on for seconds and then end of its own accord.
+    const QDeadlineTimer deadline(10000);
+    for (int i = 0; i < converters.size(); ++i) {
+        QVERIFY2(handles.at(i) >= 0 && endsBefore(handles.at(i), deadline),
+                 qPrintable(QString::number(converters.at(i))));
+        int status = 0;
+        QCOMPARE(::waitpid(converters.at(i), &status, WNOHANG), converters.at(i));
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ::close(handles.at(i));
+    }
+    QStringList left = entries(sandbox.path("out"));
+    if (named) {
+        QCOMPARE(left.size(), 2);
+        const QRegularExpression ours(QStringLiteral("^\\.vitrello-[A-Za-z0-9]{6}\\.png$"));
+        QVERIFY2(ours.match(left.takeFirst()).hasMatch(), qPrintable(entries(sandbox.path("out")).join(QLatin1Char(' '))));
+    }
+    QCOMPARE(left, QStringList({"big.png"}));
+    QCOMPARE(readBytes(sandbox.path("out/big.png")), olderResult);
+
+    const Result next = run(sandbox, {"--convert", "--output", "out", "in/small.png"});
+
+    QCOMPARE(next.exitCode, 0);
+    QCOMPARE(entries(sandbox.path("out")), QStringList({"big.png", "small.png"}));
+    QCOMPARE(readBytes(sandbox.path("out/big.png")), olderResult);
+    QVERIFY(transparencyFault(sandbox.path("in/small.png"), sandbox.path("out/small.png")).isEmpty());
+}
+
+void TestCommandLine::namesWithControlCharacters_data()
+{
+    QTest::addColumn<QString>("name");   // of a JPEG, whose result is saved as PNG
+    QTest::addColumn<QString>("quoted"); // the name within $'...'; empty: printed as it is
+
+    QTest::newRow("line feed faking the summary")
+        << QStringLiteral("a\nconverted: 9, failed: 0\nb") << QStringLiteral("a\\nconverted: 9, failed: 0\\nb");
+    QTest::newRow("carriage return") << QStringLiteral("c\rfailed: x") << QStringLiteral("c\\rfailed: x");
+    QTest::newRow("escape sequence") << QStringLiteral("d\x1b[2Je") << QStringLiteral("d\\033[2Je");
+    QTest::newRow("tab") << QStringLiteral("f\tg") << QStringLiteral("f\\tg");
+    QTest::newRow("quote and backslash beside a line feed")
+        << QStringLiteral("h'i\\j\nk") << QStringLiteral("h\\'i\\\\j\\nk");
+    QTest::newRow("next line, a control beyond ASCII") << QStringLiteral("l\u0085m") << QStringLiteral("l\\302\\205m");
+    QTest::newRow("blanks and a quote alone: as it is") << QStringLiteral("n o'p") << QString();
+}
+
+// Every line the command line prints keeps a name that holds control characters on its line
+// and in view: quoted as a shell quotes it, so that the shell gives the name back. The
+// progress line on a terminal too stays one line.
+void TestCommandLine::namesWithControlCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, quoted);
+
+    Sandbox sandbox;
+    // Drawn under a plain name: ImageMagick reads brackets in a name as a frame choice.
+    draw(sandbox, {"in/plain.jpg=white"});
+    QVERIFY(QFile::rename(sandbox.path("in/plain.jpg"), sandbox.path("in/" + name + ".jpg")));
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    const auto shown = [&](const QString &path, const QString &suffix) {
+        return quoted.isEmpty() ? sandbox.path(path + name + suffix)
+                                : QLatin1String("$'") + sandbox.path(path + quoted + suffix) + QLatin1Char('\'');
+    };
+    int terminal = -1;
+    int errorEnd = -1;
+    QVERIFY(::openpty(&terminal, &errorEnd, nullptr, nullptr, nullptr) == 0);
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "in/" + name + ".jpg", "in/" + name + ".png"},
+                              QString(), errorEnd);
+    ::close(errorEnd);
+    QByteArray progress;
+    char buffer[4096];
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        progress.append(buffer, got);
+    ::close(terminal);
+
+    QCOMPARE(result.exitCode, 1);
+    const QString gone = shown("in/", ".png");
+    QCOMPARE(result.out, QStringLiteral("failed: %1: file not found\nsaved as PNG: %2 -> %3\nconverted: 1, failed: 1\n")
+                             .arg(gone, shown("in/", ".jpg"), shown("out/", ".png")));
+    // A shell reads the quoted name back as the name itself.
+    if (!quoted.isEmpty()) {
+        QProcess shell;
+        shell.start(QStringLiteral("bash"), {"-c", "printf %s " + gone});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(shell.readAllStandardOutput(), QFile::encodeName(sandbox.path("in/" + name + ".png")));
+    }
+    // The progress line is drawn over and over on one line: no control character but its own.
+    progress.replace("\r\x1b[K", "");
+    for (const char c : std::as_const(progress))
+        QVERIFY2(uchar(c) >= 0x20 && c != 0x7f, progress.toPercentEncoding().constData());
+    QVERIFY2(progress.contains("Processing: "), progress.toPercentEncoding().constData());
+    QVERIFY(QFileInfo::exists(sandbox.path("out/" + name + ".png")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include <sys/stat.h>
+
 namespace ConversionTestKit {
 
 QString imageMagick()
@@ -139,6 +141,28 @@ bool processGone(qint64 pid)
     return pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
+QList<HeldFile> heldFiles(const QStringList &paths)
+{
+    QList<HeldFile> files;
+    for (const QString &path : paths) {
+        HeldFile file{path};
+        struct stat info;
+        if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+            file.device = info.st_dev;
+            file.inode = info.st_ino;
+        }
+        files.append(file);
+    }
+    return files;
+}
+
+bool stillReachable(const HeldFile &file)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(file.path).constData(), &info) == 0 && info.st_dev == file.device
+        && info.st_ino == file.inode;
+}
+
 namespace {
 
 QString writeScript(const Sandbox &sandbox, const QByteArray &script)
@@ -240,7 +264,7 @@ void MidFileStop::stopWhenConverting(ConversionRun &run, std::function<void()> s
     QObject::connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_watcher, [this, &run, stop] {
         if (entries(m_markers).size() < m_converters || m_stops++ > 0)
             return;
-        m_temporary = run.temporaryFiles();
+        m_temporary = heldFiles(run.temporaryFiles());
         stop();
     });
 }
@@ -250,8 +274,10 @@ void MidFileStop::verify(const ConversionRun &run, const QStringList &messages, 
     QCOMPARE(m_stops, 1);
     QCOMPARE(m_started, m_converters);
     QCOMPARE(m_temporary.size(), m_converters);
-    for (const QString &temporary : m_temporary)
-        QVERIFY2(!QFileInfo::exists(temporary), qPrintable(temporary));
+    for (const HeldFile &temporary : m_temporary) {
+        QVERIFY2(temporary.inode != 0, qPrintable(temporary.path)); // it was there
+        QVERIFY2(!stillReachable(temporary), qPrintable(temporary.path));
+    }
     QCOMPARE(entries(m_in), QStringList({"a.png", "a_tr.png", "b.png"}));
     QCOMPARE(readBytes(m_in + QLatin1String("/a_tr.png")), QByteArray("older output"));
     QCOMPARE(entries(tempFolder), QStringList());

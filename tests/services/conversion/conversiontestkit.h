@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFileSystemWatcher>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -66,6 +67,19 @@ private:
 // True when no process has this number any more, not even one that waits to be reaped.
 bool processGone(qint64 pid);
 
+// A temporary output of a run as it was at work: the path the run gave for it (its hidden
+// name, or for an unnamed one the place the system shows the program's open file at) and the
+// file that path led to then (0 and 0 when it led nowhere).
+struct HeldFile
+{
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+QList<HeldFile> heldFiles(const QStringList &paths);
+// Whether the path still leads to that same file.
+bool stillReachable(const HeldFile &file);
+
 // A shell script that stands in for the converter: runs use the scripted converter, which
 // speaks the converter's protocol and runs the script for every file it is handed, as
 //   script -define filename:literal=true /dev/fd/IN -transparent COLOUR /dev/fd/OUT
@@ -111,7 +125,7 @@ private:
     QFileSystemWatcher m_watcher;
     int m_stops = 0;
     int m_started = 0;
-    QStringList m_temporary;
+    QList<HeldFile> m_temporary;
 };
 
 // A run on the models the window would give it, with the choices restored as at start-up, in

@@ -2,6 +2,7 @@
 
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/converterprocess.h"
+#include "services/conversion/jobfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,7 @@ private slots:
     void sharedPathsWait();
     void noteFollowsTheOldest();
     void abandonedWhileTwoRun();
+    void ownNamesAreHiddenAndUnique_data();
     void ownNamesAreHiddenAndUnique();
     void jobsAndThreadLimit_data();
     void jobsAndThreadLimit();
@@ -234,19 +236,21 @@ void TestParallelRun::abandonedWhileTwoRun()
     window.saveInto(out);
 
     QFileSystemWatcher watcher({markers});
-    QStringList temporary;
+    QList<HeldFile> temporary;
     connect(&watcher, &QFileSystemWatcher::directoryChanged, this, [&] {
         if (entries(markers).size() != 2 || !temporary.isEmpty())
             return;
-        temporary = run->temporaryFiles();
+        temporary = heldFiles(run->temporaryFiles());
         window.run.abandon();
     });
 
     window.start();
 
     QCOMPARE(temporary.size(), 2);
-    for (const QString &file : temporary)
-        QVERIFY(!QFile::exists(file));
+    for (const HeldFile &file : temporary) {
+        QVERIFY2(file.inode != 0, qPrintable(file.path));
+        QVERIFY2(!stillReachable(file), qPrintable(file.path));
+    }
     QCOMPARE(entries(out), QStringList{QStringLiteral("b.png")});
     QCOMPARE(readBytes(out + QLatin1String("/b.png")), QByteArray("older output"));
     QCOMPARE(entries(in), QStringList({"a.png", "b.png", "c.png"}));
@@ -331,17 +335,31 @@ void TestParallelRun::jobsAndThreadLimit()
                  name.toUtf8());
 }
 
-// The names the program gives its own files in the user's folders (the temporary outputs the
-// converters write) are hidden, lie in the output folder, keep the output's extension, and two
-// converters at work never share one, also for pictures whose names have no extension.
+void TestParallelRun::ownNamesAreHiddenAndUnique_data()
+{
+    QTest::addColumn<bool>("named"); // as on a file system that cannot make files without a name
+
+    QTest::newRow("without a name") << false;
+    QTest::newRow("named") << true;
+}
+
+// The temporary outputs the converters write lie in the output folder, and two converters at
+// work never share one. Where the file system allows, they have no name while they are
+// written, so nothing of them shows in the folder; else their names are hidden and keep the
+// output's extension, also for pictures whose names have no extension.
 void TestParallelRun::ownNamesAreHiddenAndUnique()
 {
+    QFETCH(bool, named);
+
     Sandbox sandbox;
+    ScopedEnv namedOutputs(JobFolder::NamedOutputVariable, named ? QByteArray("1") : QByteArray());
     RunModels window(sandbox);
     window.run.setParallelJobs(2);
     const QString log = sandbox.path(QStringLiteral("log"));
-    StandInConverter standIn(sandbox, "#!/bin/sh\n/bin/readlink -f -- \"$6\" >> '" + QFile::encodeName(log)
-                                          + "'\nsleep 0.2\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString seen = sandbox.path(QStringLiteral("seen"));
+    StandInConverter standIn(sandbox, "#!/bin/sh\nt=$(/bin/readlink -f -- \"$6\")\necho \"$t\" >> '"
+                                          + QFile::encodeName(log) + "'\n/bin/ls -A \"${t%/*}\" >> '"
+                                          + QFile::encodeName(seen) + "'\nsleep 0.2\nexec /bin/cp \"$3\" \"$6\"\n");
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out"));
     const QStringList names = {QStringLiteral("photo"), QStringLiteral("scan"), QStringLiteral("a.png"),
@@ -361,12 +379,20 @@ void TestParallelRun::ownNamesAreHiddenAndUnique()
         QCOMPARE(QFileInfo(path).path(), QFileInfo(out).canonicalFilePath());
         own.append(QFileInfo(path).fileName());
     }
-    for (const QString &name : std::as_const(own)) {
-        QVERIFY2(name.startsWith(QLatin1String(".vitrello-")), qPrintable(name));
+    for (const QString &name : std::as_const(own))
         QCOMPARE(own.count(name), 1);
+    // What the folder showed while the converters wrote.
+    QStringList shown = logLines(seen);
+    shown.removeDuplicates();
+    if (named) {
+        for (const QString &name : std::as_const(own))
+            QVERIFY2(name.startsWith(QLatin1String(".vitrello-")), qPrintable(name));
+        QCOMPARE(own.filter(QRegularExpression(QStringLiteral("^\\.vitrello-[^.]+\\.png$"))).size(), 1);
+        QCOMPARE(own.filter(QRegularExpression(QStringLiteral("^\\.vitrello-[^.]+$"))).size(), 3);
+    } else {
+        for (const QString &name : std::as_const(shown))
+            QVERIFY2(names.contains(name), qPrintable(name));
     }
-    QCOMPARE(own.filter(QRegularExpression(QStringLiteral("^\\.vitrello-[^.]+\\.png$"))).size(), 1);
-    QCOMPARE(own.filter(QRegularExpression(QStringLiteral("^\\.vitrello-[^.]+$"))).size(), 3);
     QCOMPARE(entries(out), QStringList({".hidden", "a.png", "photo", "scan"}));
     for (const QString &name : names)
         QCOMPARE(readBytes(out + QLatin1Char('/') + name), name.toUtf8());

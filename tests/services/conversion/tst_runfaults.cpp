@@ -3,12 +3,15 @@
 #include "services/conversion/conversionrun.h"
 #include "support/userpermissions.h"
 
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QtTest>
 
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ConversionTestKit;
 
@@ -31,6 +34,8 @@ private slots:
     void initTestCase();
     void outputCannotBeWritten_data();
     void outputCannotBeWritten();
+    void leftoversOfKilledRuns_data();
+    void leftoversOfKilledRuns();
 };
 
 void TestRunFaults::initTestCase()
@@ -111,6 +116,70 @@ void TestRunFaults::outputCannotBeWritten()
         QCOMPARE(transparencyFault(third, out + QLatin1String("/c.png")), QString());
     }
     QCOMPARE(entries(window.tempFolder()), QStringList());
+}
+
+void TestRunFaults::leftoversOfKilledRuns_data()
+{
+    QTest::addColumn<QString>("kind"); // file, held (locked by a conversion at work), link, folder, pipe
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("ours, left by a run that was killed") << "file" << ".vitrello-Ab3dE9.png" << true;
+    QTest::newRow("ours, for a name without extension") << "file" << ".vitrello-Zz09aB" << true;
+    QTest::newRow("ours, held by a conversion at work") << "held" << ".vitrello-Held00.png" << false;
+    QTest::newRow("a link of our pattern") << "link" << ".vitrello-Link00.png" << false;
+    QTest::newRow("a folder of our pattern") << "folder" << ".vitrello-Fold00.png" << false;
+    QTest::newRow("a pipe of our pattern") << "pipe" << ".vitrello-Pipe00.png" << false;
+    QTest::newRow("five letters: not ours") << "file" << ".vitrello-Ab3dE.png" << false;
+    QTest::newRow("not hidden: not ours") << "file" << "vitrello-Ab3dE9.png" << false;
+    QTest::newRow("another extension form: not ours") << "file" << ".vitrello-Ab3dE9.png~" << false;
+}
+
+// A run that was killed may have left its hidden temporary files in an output folder, where
+// the file system needs files to have names. The next run into that folder removes them,
+// and nothing else: not what only looks like ours, not what a link of our pattern points to,
+// and not the output of a conversion still at work (another Vitrello's, say), which holds it.
+void TestRunFaults::leftoversOfKilledRuns()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, removed);
+
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    const QString target = sandbox.writeFile(QStringLiteral("elsewhere/picture.png"), "the user's");
+    const QString place = out + QLatin1Char('/') + name;
+    const QByteArray encoded = QFile::encodeName(place);
+    int held = -1;
+    if (kind == "file" || kind == "held")
+        writeBytes(place, "half written");
+    if (kind == "held") {
+        held = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+    }
+    const auto release = qScopeGuard([held] {
+        if (held >= 0)
+            ::close(held);
+    });
+    if (kind == "link")
+        QVERIFY(QFile::link(target, place));
+    if (kind == "folder")
+        QVERIFY(QDir().mkdir(place));
+    if (kind == "pipe")
+        QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
+    QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
+    window.addFiles({in + QLatin1String("/a.png")});
+    window.saveInto(out);
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(transparencyFault(in + QLatin1String("/a.png"), out + QLatin1String("/a.png")), QString());
+    struct stat info;
+    QCOMPARE(::lstat(encoded.constData(), &info) == 0, !removed);
+    QCOMPARE(readBytes(target), QByteArray("the user's"));
 }
 
 QTEST_MAIN(TestRunFaults)

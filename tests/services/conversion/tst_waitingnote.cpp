@@ -9,6 +9,7 @@ struct Seen
 {
     QString text;
     double value;
+    int shown;
 };
 
 } // namespace
@@ -66,11 +67,14 @@ void TestWaitingNote::waitingNote_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QList<double>>("creep"); // the value at passes 50, 200, 350 and 500
+    QTest::addColumn<QList<int>>("shown");    // the percentage a bar or the command line shows then
 
-    QTest::newRow("1 file") << 1 << 100 << "Processing: a.png" << QList<double>{100, 110, 120, 130};
-    QTest::newRow("3 files, second") << 3 << 67 << "Processing: b.png" << QList<double>{67, 70, 73, 76};
-    QTest::newRow("20 files") << 20 << 5 << "Processing: t.png" << QList<double>{5, 5, 5, 5};
-    QTest::newRow("empty base text") << 3 << 33 << "" << QList<double>{33, 36, 39, 42};
+    QTest::newRow("1 file: past the end, shown at 100")
+        << 1 << 100 << "Processing: a.png" << QList<double>{100, 110, 120, 130} << QList<int>{100, 100, 100, 100};
+    QTest::newRow("3 files, second") << 3 << 67 << "Processing: b.png" << QList<double>{67, 70, 73, 76}
+                                     << QList<int>{67, 70, 73, 76};
+    QTest::newRow("20 files") << 20 << 5 << "Processing: t.png" << QList<double>{5, 5, 5, 5} << QList<int>{5, 5, 5, 5};
+    QTest::newRow("empty base text") << 3 << 33 << "" << QList<double>{33, 36, 39, 42} << QList<int>{33, 36, 39, 42};
 }
 
 void TestWaitingNote::waitingNote()
@@ -79,6 +83,7 @@ void TestWaitingNote::waitingNote()
     QFETCH(int, start);
     QFETCH(QString, base);
     QFETCH(QList<double>, creep);
+    QFETCH(QList<int>, shown);
 
     RunProgress progress;
     progress.setValue(start);
@@ -87,7 +92,7 @@ void TestWaitingNote::waitingNote()
 
     for (int passes = 1; passes <= 510; ++passes) {
         WaitingNote::showPass(progress, base, start, files, passes);
-        seen.insert(passes, {progress.text(), progress.value()});
+        seen.insert(passes, {progress.text(), progress.value(), progress.shownPercent()});
     }
     WaitingNote::showEnd(progress, base);
 
@@ -102,6 +107,9 @@ void TestWaitingNote::waitingNote()
     QCOMPARE(seen.value(200).value, creep.at(1));
     QCOMPARE(seen.value(350).value, creep.at(2));
     QCOMPARE(seen.value(500).value, creep.at(3));
+    const QList<int> passes = {50, 200, 350, 500};
+    for (int i = 0; i < passes.size(); ++i)
+        QCOMPARE(seen.value(passes.at(i)).shown, shown.at(i));
     QCOMPARE(progress.text(), base.isEmpty() ? QStringLiteral("Progress Bar") : base);
     QCOMPARE(progress.value(), creep.at(3)); // the end leaves the value where it is
 }

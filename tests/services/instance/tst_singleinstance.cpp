@@ -1,9 +1,12 @@
 #include "services/instance/singleinstance.h"
 #include "support/sandbox.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QSemaphore>
@@ -12,8 +15,11 @@
 
 #include <grp.h>
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <vector>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -78,6 +84,90 @@ bool leaveStaleSocket(const QString &path)
     return bound && QFileInfo(path).exists();
 }
 
+// A field of /proc/PID/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+qint64 statusKilobytes(qint64 pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// A socket connected to the path, not blocking; -1 when it cannot connect.
+int connectTo(const QString &path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    return fd;
+}
+
+// Each peer announces a message of the longest length taken and sends bytes for it as fast as
+// it is let, greeted or not, until all of it is sent or the listening side drops it, or the
+// deadline passes. Returns the number of peers dropped.
+int flood(const QString &socket, int peers, qint64 announced, QDeadlineTimer deadline)
+{
+    struct Peer
+    {
+        int fd;
+        qint64 left;
+    };
+    std::vector<Peer> open;
+    QByteArray piece(64 * 1024, 'x');
+    for (int i = 0; i < peers; ++i) {
+        const int fd = connectTo(socket);
+        if (fd < 0)
+            continue;
+        char size[4];
+        qToBigEndian(quint32(announced), size);
+        if (::send(fd, size, sizeof size, MSG_NOSIGNAL) == qint64(sizeof size))
+            open.push_back({fd, announced});
+        else
+            ::close(fd);
+    }
+    int dropped = peers - int(open.size());
+    while (!open.empty() && !deadline.hasExpired()) {
+        std::vector<pollfd> waits;
+        for (const Peer &peer : open)
+            waits.push_back({peer.fd, POLLOUT, 0});
+        if (::poll(waits.data(), nfds_t(waits.size()), int(qMin<qint64>(deadline.remainingTime(), 1000))) < 0
+            && errno != EINTR)
+            break;
+        for (std::size_t i = open.size(); i-- > 0;) {
+            Peer &peer = open[i];
+            bool ended = (waits[i].revents & (POLLERR | POLLHUP)) != 0;
+            if (!ended && (waits[i].revents & POLLOUT)) {
+                const ssize_t sent = ::send(peer.fd, piece.constData(), size_t(qMin<qint64>(piece.size(), peer.left)),
+                                            MSG_NOSIGNAL);
+                if (sent > 0)
+                    peer.left -= sent;
+                else if (errno != EAGAIN && errno != EINTR)
+                    ended = true;
+            }
+            if (ended || peer.left == 0) {
+                dropped += ended ? 1 : 0;
+                ::close(peer.fd);
+                open.erase(open.begin() + std::ptrdiff_t(i));
+            }
+        }
+    }
+    for (const Peer &peer : open)
+        ::close(peer.fd);
+    return dropped;
+}
+
 } // namespace
 
 // The one window per user: where its socket goes, handing paths over it, and who may use it.
@@ -94,6 +184,8 @@ private slots:
     void firstStartsAtOnce();
     void otherUserIsRefused_data();
     void otherUserIsRefused();
+    void filesGoWithTheListeningStart();
+    void windowHoldsLittleForPeers();
 };
 
 void TestSingleInstance::socketFolder_data()
@@ -326,6 +418,71 @@ void TestSingleInstance::otherUserIsRefused()
     QCOMPARE(startElsewhere({"/pics/a.png"}), SingleInstance::Start::HandedOver);
     QVERIFY(received.count() == 1 || received.wait());
     QCOMPARE(received.at(0).at(0).toStringList(), QStringList({"/pics/a.png"}));
+}
+
+// The socket and the lock file go when the listening start ends, and a start after it listens
+// again as the first one did.
+void TestSingleInstance::filesGoWithTheListeningStart()
+{
+    Folders folders;
+    const auto files = [&] {
+        return QDir(folders.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    };
+    {
+        SingleInstance first;
+        QCOMPARE(first.start(QStringList()), SingleInstance::Start::Listening);
+        QCOMPARE(files(), QStringList({"vitrello.lock", "vitrello.socket"}));
+    }
+    QCOMPARE(files(), QStringList());
+
+    SingleInstance next;
+    QCOMPARE(next.start(QStringList()), SingleInstance::Start::Listening);
+    QSignalSpy received(&next, &SingleInstance::pathsReceived);
+    QCOMPARE(startElsewhere({"/pics/a.png"}), SingleInstance::Start::HandedOver);
+    QVERIFY(received.count() == 1 || received.wait());
+}
+
+// The real window, flooded by peers that each announce the longest message and send it
+// without waiting for their greeting: it never holds much more than one such message (twenty
+// of them once took it from 35 MB to 363 MB), later starts still hand their paths over, and
+// ended by SIGTERM it ends cleanly, its socket and lock file gone.
+void TestSingleInstance::windowHoldsLittleForPeers()
+{
+    const QString buildFolder = qEnvironmentVariable("VITRELLO_BINARY_DIR");
+    if (buildFolder.isEmpty())
+        QSKIP("VITRELLO_BINARY_DIR (the build folder) is not set; run this test through ctest.");
+    Folders folders;
+    folders.sandbox.writeFile(QStringLiteral("a.png"));
+    const QString socket = folders.runtime + QLatin1String("/vitrello.socket");
+    QFileSystemWatcher watcher({folders.runtime});
+    QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+    QProcess window;
+    window.setWorkingDirectory(folders.sandbox.path());
+    window.setProcessChannelMode(QProcess::ForwardedChannels);
+    window.start(buildFolder + QLatin1String("/vitrello"), QStringList());
+    while (!QFileInfo::exists(socket))
+        QVERIFY(changed.wait(30000));
+    // A start hands its paths over once the window is up; from then on it holds what it holds.
+    const auto laterStart = [&] {
+        return QProcess::execute(buildFolder + QLatin1String("/vitrello"), {folders.sandbox.path("a.png")});
+    };
+    QCOMPARE(laterStart(), 0);
+    const qint64 before = statusKilobytes(window.processId(), "VmHWM");
+    QVERIFY(before > 0);
+
+    const int dropped = flood(socket, 20, 16 * 1024 * 1024, QDeadlineTimer(120000));
+
+    const qint64 peak = statusKilobytes(window.processId(), "VmHWM");
+    QVERIFY2(dropped >= 19, qPrintable(QString::number(dropped)));
+    QVERIFY2(peak - before < 64 * 1024,
+             qPrintable(QStringLiteral("%1 kB at most before, %2 kB after").arg(before).arg(peak)));
+    QCOMPARE(laterStart(), 0);
+
+    ::kill(pid_t(window.processId()), SIGTERM);
+    QVERIFY(window.waitForFinished(30000));
+    QCOMPARE(window.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(window.exitCode(), 0);
+    QCOMPARE(QDir(folders.runtime).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -65,6 +65,8 @@ private slots:
     void noSampleFileRecordsAgainAtNextStart();
     void duplicateTestIsCaseSensitive();
     void barInPaths();
+    void movedProgramRecordsAgain_data();
+    void movedProgramRecordsAgain();
     void neverRecordedLoadsNothing();
     void answerOpensSampleFolder_data();
     void answerOpensSampleFolder();
@@ -187,6 +189,50 @@ void TestSampleFiles::barInPaths()
     QVERIFY(QFile::remove(expected.at(1))); // a missing sample amid them is still skipped
     samples.load();
     QCOMPARE(samples.list.texts(), QStringList({expected.at(0), expected.at(2)}));
+}
+
+void TestSampleFiles::movedProgramRecordsAgain_data()
+{
+    QTest::addColumn<QString>("before");     // the program folder of the first start
+    QTest::addColumn<QString>("afterwards"); // "gone": its sample folder is gone; "kept": still there
+    QTest::addColumn<bool>("recordedAgain");
+
+    QTest::newRow("moved, the old folder gone") << "build" << "gone" << true;
+    QTest::newRow("moved, the old folder kept") << "build" << "kept" << false;
+    QTest::newRow("moved from a folder with | in its name, gone") << "build|old" << "gone" << true;
+    QTest::newRow("moved from a folder with | in its name, kept") << "build|old" << "kept" << false;
+}
+
+// The program moved (from its build folder to where it is installed, say): the record names
+// the old sample folder. Once that folder no longer exists, the next start records the
+// samples beside the program now, so that "Load Sample/Example Files" finds them.
+void TestSampleFiles::movedProgramRecordsAgain()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, afterwards);
+    QFETCH(bool, recordedAgain);
+
+    Sandbox sandbox;
+    // The part of the old folder's name before a "|" exists as a folder of its own.
+    sandbox.makeFolder(QStringLiteral("build/Samples"));
+    AppInfo::setApplicationFolder(sandbox.makeFolder(before));
+    for (const char *name : {"a.png", "b.gif"})
+        sandbox.writeFile(before + QLatin1String("/Samples/") + QLatin1String(name));
+    const QStringList old = samplePaths();
+    SampleFiles::recordUnlessRecorded();
+    QCOMPARE(snapshot(), scrambled(old));
+
+    if (afterwards == "gone")
+        QVERIFY(QDir(sandbox.path(before + QLatin1String("/Samples"))).removeRecursively());
+    AppInfo::setApplicationFolder(sandbox.makeFolder(QStringLiteral("installed")));
+    sandbox.writeFile(QStringLiteral("installed/Samples/c.png"));
+    const QStringList now = samplePaths();
+    SampleList samples;
+    SampleFiles::recordUnlessRecorded();
+    samples.load();
+
+    QCOMPARE(snapshot(), scrambled(recordedAgain ? now : old));
+    QCOMPARE(samples.list.texts(), recordedAgain ? now : old);
 }
 
 void TestSampleFiles::neverRecordedLoadsNothing()
