@@ -5,7 +5,6 @@
 #include "core/paths.h"
 #include "core/stepguard.h"
 #include "services/commandline/startoptions.h"
-#include "services/conversion/outputpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +102,7 @@ bool ConvertCommand::applyChoices()
         }
         m_choices.setOutputFolder(absolute(m_options.outputFolder()));
         m_choices.chooseSaveIntoFolder();
+        m_choices.setKeepFolderStructure(m_options.keepFolders());
     }
     if (m_options.colourIndex() == ColourTable::CustomIndex)
         m_choices.setCustomColour(m_options.customColour());
@@ -178,9 +178,8 @@ void ConvertCommand::printSummary()
     QString summary;
     for (const ConversionBatch::Failure &failure : m_run.failedFiles())
         summary += tr("failed: %1: %2").arg(failure.input, failure.reason) + QLatin1Char('\n');
-    // Results keep their original's name unless its format could not hold transparency.
     for (const ConversionBatch::Converted &file : m_run.convertedFiles()) {
-        if (HoldsNoTransparency(file.input) && !HoldsNoTransparency(file.output))
+        if (file.savedAsPng)
             summary += tr("saved as PNG: %1 -> %2").arg(file.input, file.output) + QLatin1Char('\n');
     }
     summary += tr("converted: %1, failed: %2").arg(m_run.convertedFiles().size()).arg(m_run.failedFiles().size())
