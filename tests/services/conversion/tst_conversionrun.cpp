@@ -744,9 +744,9 @@ void TestConversionRun::resultsNeverReplaceResults()
     QCOMPARE(window.run.convertedFiles().size(), results.size());
 }
 
-// The tree of the issue added as a drop adds it: with "Keep folder structure" each result
-// lands in its own sub-folder, created on the way; without it only the first of the two
-// logo.png gets a result, and the other says how to keep both.
+// A folder tree added as a drop adds it: with "Keep folder structure" each result lands in its
+// own sub-folder, created on the way; without it only the first of the two logo.png gets a
+// result, and the other says how to keep both. A sub-folder that cannot be made fails its files.
 void TestConversionRun::keptFoldersOfAWalkedTree()
 {
     Sandbox sandbox;
@@ -785,6 +785,21 @@ void TestConversionRun::keptFoldersOfAWalkedTree()
                                                    "\"Keep folder structure\" or rename one of them")
                                         .arg(first, out));
     QCOMPARE(transparencyFault(first, out + QLatin1String("/logo.png")), QString());
+
+    // A file of the user's where a folder is to be made: that file fails, the others convert.
+    QVERIFY(QDir(out).removeRecursively());
+    sandbox.makeFolder(QStringLiteral("out"));
+    writeBytes(out + QLatin1String("/32"), "in the way");
+    window.choices.setKeepFolderStructure(true);
+    window.start();
+    QCOMPARE(filesBelow(out), QStringList({"16/logo.png", "32", "top.png"}));
+    QCOMPARE(readBytes(out + QLatin1String("/32")), QByteArray("in the way"));
+    QStringList failures;
+    for (const ConversionBatch::Failure &failure : window.run.failedFiles())
+        failures.append(QDir(tree).relativeFilePath(failure.input) + QLatin1String(": ") + failure.reason);
+    failures.sort();
+    const QString inTheWay = QStringLiteral(": cannot create the folder %1/32: Not a directory").arg(out);
+    QCOMPARE(failures, QStringList({"32/deep/er/icon.gif" + inTheWay, "32/logo.png" + inTheWay}));
 }
 
 void TestConversionRun::toleranceIsImageMagicksFuzz_data()
