@@ -6,6 +6,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The position of the dot that starts the extension of the file name; -1 when it has none.
@@ -47,23 +51,31 @@ QString extensionOf(const QString &path)
     return dot < 0 ? QString() : name.mid(dot + 1).toLower();
 }
 
-// True when the file begins as every JPEG does, as the converter recognises one.
+// True when the path is a plain file that begins as every JPEG does, as the converter
+// recognises one. It is opened without waiting: a pipe of that name must not hold up the run.
 bool startsAsJpeg(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray("\xff\xd8\xff", 3);
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    struct stat info;
+    unsigned char head[3] = {};
+    const bool jpeg = ::fstat(file, &info) == 0 && S_ISREG(info.st_mode) && ::read(file, head, sizeof head) == 3
+                      && head[0] == 0xff && head[1] == 0xd8 && head[2] == 0xff;
+    ::close(file);
+    return jpeg;
 }
 
-} // namespace
-
-bool HoldsNoTransparency(const QString &path)
+// True when the format that a path's extension names cannot hold transparency.
+bool holdsNoTransparency(const QString &path)
 {
     static const QStringList jpegFamily = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
                                            QStringLiteral("jfif"), QStringLiteral("pjpeg")};
     return jpegFamily.contains(extensionOf(path));
 }
 
-bool NamesWrittenFormat(const QString &extension)
+// True when an extension names a format the converter writes; any other keeps the input's.
+bool namesWrittenFormat(const QString &extension)
 {
     // The coders that the converter's policy (resources/imagemagick/policy.xml) lets it write,
     // as the build read them from there.
@@ -71,6 +83,8 @@ bool NamesWrittenFormat(const QString &extension)
         QString::fromLatin1(VITRELLO_WRITTEN_FORMATS).toLower().split(QLatin1Char(','), Qt::SkipEmptyParts);
     return written.contains(extension.toLower());
 }
+
+} // namespace
 
 std::optional<QString> SubfolderBelow(const QString &file, const QString &addedThrough)
 {
@@ -124,10 +138,10 @@ OutputPath OutputPathFor(const QString &input, const Destination &destination, c
         path = withTrMark(path);
         marked = true;
     }
-    if (HoldsNoTransparency(path)) {
+    if (holdsNoTransparency(path)) {
         path = withPngExtension(path);
         output.savedAsPng = true;
-    } else if (!NamesWrittenFormat(extensionOf(path)) && startsAsJpeg(input)) {
+    } else if (!namesWrittenFormat(extensionOf(path)) && startsAsJpeg(input)) {
         // The converter would keep the input's format, whatever the name.
         path += path.endsWith(QLatin1Char('.')) ? QLatin1String("png") : QLatin1String(".png");
         output.savedAsPng = true;

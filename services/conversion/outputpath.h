@@ -41,9 +41,11 @@ using TakenTest = std::function<bool(const QString &)>;
 // - The extension is taken from the file name alone; a name without one ("photo", ".hidden")
 //   keeps none and gets "_tr" at its end.
 // - After those rules, a result whose format cannot hold transparency is saved as PNG: a name
-//   with such an extension (HoldsNoTransparency) gets "png" instead, into a folder "photo.jpg"
+//   with an extension of the JPEG family (jpg, jpeg, jpe, jfif, pjpeg, in any case), whose
+//   encoder would drop the transparent pixels without a word, gets "png" instead, into a folder "photo.jpg"
 //   gives "photo.png", beside the original "photo_tr.png"; a name whose extension names no
-//   format the converter writes (none, ".dat") keeps the input's format, so when the input's
+//   format the converter writes (none, ".dat"; the converter writes the formats its ImageMagick
+//   policy lets it write) keeps the input's format, so when the input's
 //   bytes are a JPEG the name gets ".png" added: "photo" gives "photo.png", "scan.dat"
 //   "scan.dat.png". When that new name is the input or protected, "_tr" goes before its
 //   extension, unless it is there already.
@@ -51,15 +53,6 @@ using TakenTest = std::function<bool(const QString &)>;
 // (a link from the "_tr" name to the input, for instance): such an input gets no output.
 OutputPath OutputPathFor(const QString &input, const Destination &destination,
                          const SameFileTest &sameFile = IsSameFile, const TakenTest &isTaken = TakenTest());
-
-// True when the format that a path's extension names cannot hold transparency: the JPEG
-// family (jpg, jpeg, jpe, jfif, pjpeg, in any case). Its encoder would drop the transparent
-// pixels without a word, so such results are written as PNG.
-bool HoldsNoTransparency(const QString &path);
-
-// True when an extension (without its dot, any case) names a format the converter writes:
-// one that its ImageMagick policy lets it write. Any other keeps the input's format.
-bool NamesWrittenFormat(const QString &extension);
 
 // The folders of a listed file below the folder it was added through, as "Keep folder
 // structure" repeats them below the output folder: "16" for "tree/16/logo.png" added through

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -95,7 +96,9 @@ void TestOutputPath::byText()
     const Destination destination{intoFolder, besideInput, folder.section(QLatin1Char('|'), 0, 0),
                                   folder.section(QLatin1Char('|'), 1)};
     QCOMPARE(OutputPathFor(input, destination, noFileIsAnother).path, output);
-    QCOMPARE(OutputPathFor(input, destination, noFileIsAnother).savedAsPng, HoldsNoTransparency(input));
+    // Only a name that is changed to PNG counts as saved as PNG.
+    QCOMPARE(OutputPathFor(input, destination, noFileIsAnother).savedAsPng,
+             !input.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && output.endsWith(QLatin1String(".png")));
 }
 
 // Paths that differ as text but lead to the input file still get "_tr"; a "_tr" name that is
@@ -205,6 +208,8 @@ void TestOutputPath::formatByContent_data()
     QTest::newRow("PNG without extension") << "icon" << png << true << "out/icon" << false;
     QTest::newRow("PNG named .dat") << "icon.dat" << png << false << "in/icon_tr.dat" << false;
     QTest::newRow("empty file without extension") << "empty" << QByteArray() << true << "out/empty" << false;
+    // Looked into without waiting for a writer that never comes.
+    QTest::newRow("pipe without extension") << "pipe" << QByteArray("fifo") << true << "out/pipe" << false;
 }
 
 // A name decides the format of the result only where it names a format the converter writes;
@@ -223,9 +228,13 @@ void TestOutputPath::formatByContent()
     QVERIFY(QDir(root).mkpath(QStringLiteral("in")));
     QVERIFY(QDir(root).mkpath(QStringLiteral("out")));
     QFile input(root + QLatin1String("in/") + name);
-    QVERIFY(input.open(QIODevice::WriteOnly));
-    input.write(content + QByteArray(64, 'x'));
-    input.close();
+    if (content == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(input.fileName()).constData(), 0600), 0);
+    } else {
+        QVERIFY(input.open(QIODevice::WriteOnly));
+        input.write(content + QByteArray(64, 'x'));
+        input.close();
+    }
 
     const OutputPath result =
         OutputPathFor(input.fileName(), Destination{intoFolder, !intoFolder, root + QLatin1String("out")});
