@@ -18,8 +18,6 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
         return QVariant();
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return m_texts.at(index.row());
-    if (role == AddedThroughRole)
-        return m_addedThrough.at(index.row());
     return QVariant();
 }
 
@@ -92,7 +90,7 @@ void FileListModel::exchange(int first, int second)
     m_addedThrough.swapItemsAt(first, second);
     for (const int row : {first, second}) {
         const QModelIndex changed = index(row);
-        emit dataChanged(changed, changed, {Qt::DisplayRole, AddedThroughRole});
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
     }
 }
 

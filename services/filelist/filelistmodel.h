@@ -13,13 +13,10 @@ class FileListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    // The folder an entry was added through, as a QString; empty for a file added alone.
-    static constexpr int AddedThroughRole = Qt::UserRole + 1;
-
     struct Entry
     {
         QString text;
-        QString addedThrough;
+        QString addedThrough; // the folder it was added through, ending with "/"; empty for a file alone
     };
 
     explicit FileListModel(QObject *parent = nullptr);
@@ -30,7 +27,7 @@ public:
     bool setHeaderText(const QString &text);
 
     void append(const QString &text);
-    // Files found below folder, which they were added through.
+    // Several entries at once, added through folder (empty: each added alone).
     void append(const QStringList &texts, const QString &folder = QString());
     void removeAt(int row);
     void clear();
