@@ -661,6 +661,10 @@ void TestConversionRun::resultsNeverReplaceResults_data()
     QTest::newRow("same names in sub-folders, folders kept")
         << tree << "out+keep" << QStringList{"out/16/logo.png<tree/16/logo.png", "out/32/logo.png<tree/32/logo.png"}
         << QStringList{} << 0;
+    QTest::newRow("sub-folders with odd names, folders kept")
+        << QStringList{"tree/$(x) 'q' b/logo.png|tree", "tree/..x/-n/logo.png|tree"} << "out+keep"
+        << QStringList{"out/$(x) 'q' b/logo.png<tree/$(x) 'q' b/logo.png", "out/..x/-n/logo.png<tree/..x/-n/logo.png"}
+        << QStringList{} << 0;
     QTest::newRow("same names in sub-folders, added alone")
         << QStringList{"tree/16/logo.png", "tree/32/logo.png"} << "out+keep"
         << QStringList{"out/logo.png<tree/16/logo.png"}
