@@ -27,6 +27,7 @@ inline constexpr ReportPoint RestoreSaveIntoFolder{Location::Startup, 138};
 inline constexpr ReportPoint RestoreSaveBeside{Location::Startup, 140};
 inline constexpr ReportPoint RestoreColour{Location::Startup, 182};
 inline constexpr ReportPoint RestoreTolerance{Location::Startup, 184};
+inline constexpr ReportPoint RestoreKeepFolderStructure{Location::Startup, 186};
 
 // "Add All File(s) In Folder", and folders dropped on the list.
 inline constexpr ReportPoint ListFolderFiles{Location::AddFolder, 128};
@@ -35,7 +36,6 @@ inline constexpr ReportPoint ListFolderFiles{Location::AddFolder, 128};
 inline constexpr ReportPoint LoadTheSamples{Location::LoadSamples, 100};
 
 // "Start Converting".
-inline constexpr ReportPoint ReadEntry{Location::Convert, 134};
 inline constexpr ReportPoint ShowShare{Location::Convert, 136};
 
 } // namespace Step

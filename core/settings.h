@@ -23,6 +23,7 @@ inline constexpr char LastFolderDot[] = "LastFolderDot";
 inline constexpr char Snapshot[] = "Snapshot";
 inline constexpr char Tolerance[] = "Tolerance";
 inline constexpr char CustomColor[] = "Custom Color";
+inline constexpr char KeepFolderStructure[] = "Keep Folder Structure";
 } // namespace Key
 
 namespace Default {
@@ -35,6 +36,7 @@ inline constexpr char SnapshotAtStartup[] = ""; // empty: the samples are still 
 inline constexpr char SnapshotOnLoad[] = "False";
 inline constexpr int Tolerance = 0;             // exact matching
 inline constexpr char CustomColor[] = "";       // no custom colour chosen yet
+inline constexpr char KeepFolderStructure[] = "False"; // every result directly in the output folder
 // The desktop folder, else the pictures folder, else the home folder (the first of them
 // that exists), followed by "/".
 QString outputFolder();

@@ -74,6 +74,13 @@ void UserChoices::restoreTolerance()
     emit toleranceChanged(m_tolerance);
 }
 
+void UserChoices::restoreKeepFolderStructure()
+{
+    m_keepFolderStructure = Settings::toTruth(Settings::ReadSetting(
+        QLatin1String(Settings::Key::KeepFolderStructure), QLatin1String(Settings::Default::KeepFolderStructure)));
+    emit keepFolderStructureChanged(m_keepFolderStructure);
+}
+
 void UserChoices::setOutputFolder(const QString &folder)
 {
     if (folder == m_outputFolder)
@@ -133,6 +140,15 @@ void UserChoices::setTolerance(int percent)
     emit toleranceChanged(m_tolerance);
 }
 
+void UserChoices::setKeepFolderStructure(bool keep)
+{
+    if (keep == m_keepFolderStructure)
+        return;
+    m_keepFolderStructure = keep;
+    storeKeepFolderStructure();
+    emit keepFolderStructureChanged(m_keepFolderStructure);
+}
+
 void UserChoices::storeOutputFolder()
 {
     store(QLatin1String(Settings::Key::OutputFolder), m_outputFolder);
@@ -157,6 +173,11 @@ void UserChoices::storeCustomColour()
 void UserChoices::storeTolerance()
 {
     store(QLatin1String(Settings::Key::Tolerance), QString::number(m_tolerance));
+}
+
+void UserChoices::storeKeepFolderStructure()
+{
+    store(QLatin1String(Settings::Key::KeepFolderStructure), Settings::fromTruth(m_keepFolderStructure));
 }
 
 void UserChoices::store(const QString &key, const QString &value)

@@ -33,6 +33,7 @@ public:
     // colour was restored, and is ignored.
     void restoreColour();
     void restoreTolerance();
+    void restoreKeepFolderStructure();
 
     QString outputFolder() const { return m_outputFolder; }
     void setOutputFolder(const QString &folder);
@@ -62,11 +63,17 @@ public:
     int tolerance() const { return m_tolerance; }
     void setTolerance(int percent);
 
+    // "Keep folder structure": a file that came in through a folder is saved in the same
+    // folders below the output folder as it was below that folder.
+    bool keepFolderStructure() const { return m_keepFolderStructure; }
+    void setKeepFolderStructure(bool keep);
+
 signals:
     void outputFolderChanged(const QString &folder);
     void saveOptionChanged();
     void colourChanged(int index);
     void toleranceChanged(int percent);
+    void keepFolderStructureChanged(bool keep);
 
 private:
     void storeOutputFolder();
@@ -74,6 +81,7 @@ private:
     void storeColour();
     void storeCustomColour();
     void storeTolerance();
+    void storeKeepFolderStructure();
     // Every store goes through here: choices that are not stored write nothing.
     void store(const QString &key, const QString &value);
 
@@ -84,4 +92,5 @@ private:
     int m_colourIndex = -1;
     QString m_customColour;
     int m_tolerance = 0; // an exact match until the tolerance is restored
+    bool m_keepFolderStructure = false;
 };

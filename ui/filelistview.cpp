@@ -140,9 +140,7 @@ void FileListView::exchangeWith(const QModelIndex &under, int pointerY)
 {
     const int from = m_dragged.row();
     const int to = under.row();
-    const QString moving = m_model->textAt(from);
-    m_model->setTextAt(from, m_model->textAt(to));
-    m_model->setTextAt(to, moving);
+    m_model->exchange(from, to);
     setCurrentIndex(under);
     m_dragged = under;
 

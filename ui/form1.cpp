@@ -172,6 +172,10 @@ void Form1::bindChoices()
     connect(m_choices, &UserChoices::saveOptionChanged, this, &Form1::showSaveOptions);
     showSaveOptions();
 
+    QCheckBox *keepFolders = m_ui->Check1;
+    connect(keepFolders, &QCheckBox::toggled, m_choices, &UserChoices::setKeepFolderStructure);
+    connect(m_choices, &UserChoices::keepFolderStructureChanged, keepFolders, &QCheckBox::setChecked);
+
     QLineEdit *folderBox = m_ui->Text1;
     connect(folderBox, &QLineEdit::textChanged, m_choices, &UserChoices::setOutputFolder);
     connect(m_choices, &UserChoices::outputFolderChanged, folderBox, [folderBox](const QString &folder) {
@@ -213,7 +217,8 @@ void Form1::watchPointerMoves()
 {
     const QList<QWidget *> watchedPlaces = {
         this,           m_ui->PushButton2, m_ui->PushButton3, m_ui->PushButton4, m_ui->PushButton5, m_ui->PushButton7,
-        m_ui->PushButton8, m_ui->Frame1,   m_ui->Frame2,      m_ui->Frame3,      m_ui->Option1,     m_ui->Option2};
+        m_ui->PushButton8, m_ui->Frame1,   m_ui->Frame2,      m_ui->Frame3,      m_ui->Option1,     m_ui->Option2,
+        m_ui->Check1};
     for (QWidget *watched : watchedPlaces) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
@@ -257,6 +262,7 @@ void Form1::Form_Load()
     guard.run(Step::RestoreSaveBeside, [this] { m_choices->restoreSaveBeside(); });
     guard.run(Step::RestoreColour, [this] { m_choices->restoreColour(); });
     guard.run(Step::RestoreTolerance, [this] { m_choices->restoreTolerance(); });
+    guard.run(Step::RestoreKeepFolderStructure, [this] { m_choices->restoreKeepFolderStructure(); });
 }
 
 void Form1::showCentred()

@@ -6,7 +6,6 @@
 #include "core/stepguard.h"
 #include "services/commandline/consoletext.h"
 #include "services/commandline/startoptions.h"
-#include "services/conversion/outputpath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -105,6 +104,7 @@ bool ConvertCommand::applyChoices()
         }
         m_choices.setOutputFolder(absolute(m_options.outputFolder()));
         m_choices.chooseSaveIntoFolder();
+        m_choices.setKeepFolderStructure(m_options.keepFolders());
     }
     if (m_options.colourIndex() == ColourTable::CustomIndex)
         m_choices.setCustomColour(m_options.customColour());
@@ -185,9 +185,8 @@ void ConvertCommand::printSummary()
         summary += tr("failed: %1: %2")
                        .arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))
                    + QLatin1Char('\n');
-    // Results keep their original's name unless its format could not hold transparency.
     for (const ConversionBatch::Converted &file : m_run.convertedFiles()) {
-        if (HoldsNoTransparency(file.input) && !HoldsNoTransparency(file.output))
+        if (file.savedAsPng)
             summary += tr("saved as PNG: %1 -> %2")
                            .arg(ConsoleText::quotedName(file.input), ConsoleText::quotedName(file.output))
                        + QLatin1Char('\n');

@@ -14,7 +14,8 @@
 class StartOptions;
 
 // "vitrello --convert": the conversion run of the window, on the files and folders of the
-// command line, without a window. Folders are walked as a drop on the list walks them; a
+// command line, without a window. Folders are walked as a drop on the list walks them (and with
+// --keep-folders their files keep their folders below the output folder); a
 // path that does not exist fails as "file not found". The choices come from the command line
 // alone: the settings store is neither read nor written.
 // A progress line goes to standard error when that is a terminal; at the end a summary goes

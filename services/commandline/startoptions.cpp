@@ -14,6 +14,7 @@ const QString kColour = QStringLiteral("colour");
 const QString kTolerance = QStringLiteral("tolerance");
 const QString kOutput = QStringLiteral("output");
 const QString kBeside = QStringLiteral("beside");
+const QString kKeepFolders = QStringLiteral("keep-folders");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -35,7 +36,8 @@ void configure(QCommandLineParser &parser)
         "Makes one colour transparent in image files.\n\n"
         "  vitrello [PATH…]\n"
         "      opens the window with these files and folders in its list;\n"
-        "  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR | --beside) PATH…\n"
+        "  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)\n"
+        "           PATH…\n"
         "      converts them without a window and ends: exit code 0 when every file was converted,\n"
         "      1 when any failed, 2 for a command line it does not understand."));
     parser.addOption(QCommandLineOption(kConvert, QCoreApplication::translate(
@@ -58,6 +60,9 @@ void configure(QCommandLineParser &parser)
         QStringLiteral("DIR")));
     parser.addOption(QCommandLineOption(
         kBeside, QCoreApplication::translate("StartOptions", "Save each result in the folder of its original.")));
+    parser.addOption(QCommandLineOption(
+        kKeepFolders, QCoreApplication::translate("StartOptions", "With --output: save the files of a folder in the "
+                                                                  "same folders below DIR as below that folder.")));
     parser.addOption(QCommandLineOption({QStringLiteral("h"), kHelp},
                                         QCoreApplication::translate("StartOptions", "Show this help and end.")));
     parser.addOption(QCommandLineOption({QStringLiteral("v"), kVersion},
@@ -110,7 +115,7 @@ void StartOptions::parse(const QStringList &arguments)
     m_paths = parser.positionalArguments();
     if (!parser.isSet(kConvert)) {
         // Choices for a conversion given to the window would silently do nothing there.
-        for (const QString &name : {kColour, kTolerance, kOutput, kBeside}) {
+        for (const QString &name : {kColour, kTolerance, kOutput, kBeside, kKeepFolders}) {
             if (parser.isSet(name)) {
                 refuse(tr("--%1 belongs with --convert.").arg(name));
                 return;
@@ -124,6 +129,12 @@ void StartOptions::parse(const QStringList &arguments)
     if (intoFolder == m_saveBeside) {
         refuse(intoFolder ? tr("Give either --output or --beside, not both.")
                           : tr("--convert needs --output DIR or --beside."));
+        return;
+    }
+    // Results beside their originals are in their folders already.
+    m_keepFolders = parser.isSet(kKeepFolders);
+    if (m_keepFolders && m_saveBeside) {
+        refuse(tr("--keep-folders belongs with --output, not with --beside."));
         return;
     }
     if (m_paths.isEmpty()) {

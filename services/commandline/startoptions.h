@@ -9,7 +9,7 @@ class QCommandLineParser;
 // What the program was started to do, read from its command line before any application
 // object exists, so that the modes without a window need no display:
 //   vitrello [PATH…]                      the window, with the paths to add
-//   vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR | --beside) PATH…
+//   vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside) PATH…
 //   vitrello --help | --version
 // Anything else is a usage error.
 class StartOptions
@@ -42,6 +42,8 @@ public:
     // Either the output folder as typed (--output), or empty with saveBeside() (--beside).
     QString outputFolder() const { return m_outputFolder; }
     bool saveBeside() const { return m_saveBeside; }
+    // --keep-folders: the files of a folder are saved in the same folders below the output folder.
+    bool keepFolders() const { return m_keepFolders; }
 
 private:
     void parse(const QStringList &arguments);
@@ -56,4 +58,5 @@ private:
     int m_tolerance = 0;
     QString m_outputFolder;
     bool m_saveBeside = false;
+    bool m_keepFolders = false;
 };

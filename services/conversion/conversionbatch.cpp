@@ -3,6 +3,7 @@
 #include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/jobfolder.h"
+#include "services/conversion/outputpath.h"
 #include "core/paths.h"
 
 #include <QFile>
@@ -23,20 +24,11 @@ QString folderOf(const QString &path)
     return folder.isEmpty() ? QStringLiteral(".") : folder;
 }
 
-// A path as the place it names in its folder: the folder with links resolved, and the name.
-QString placeKey(const QString &path)
-{
-    const QString canonicalFolder = QFileInfo(folderOf(path)).canonicalFilePath();
-    if (canonicalFolder.isEmpty())
-        return NormalizePath(path);
-    return canonicalFolder + QLatin1Char('/') + GetFileNamePart(path);
-}
-
 // An existing file as the file it finally is, links followed.
 QString fileKey(const QString &path)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    return canonical.isEmpty() ? placeKey(path) : canonical;
+    return canonical.isEmpty() ? PlaceOf(path) : canonical;
 }
 
 // The extension of a name when it is a plain word, else none. It tells the converter the format
@@ -165,7 +157,7 @@ void ConversionBatch::startMore()
                     continue;
                 }
                 job.inputKey = fileKey(job.entry.input);
-                job.outputKey = placeKey(job.entry.output);
+                job.outputKey = PlaceOf(job.entry.output);
                 m_waiting = std::move(job);
             }
             if (blockedByRunning(*m_waiting))
@@ -320,7 +312,7 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
     // A temporary output that was not put in place goes before anyone hears of the file.
     job.folder.reset();
     if (converted) {
-        m_converted.append({job.position, job.entry.input, job.entry.output});
+        m_converted.append({job.position, job.entry.input, job.entry.output, job.entry.savedAsPng});
         emit fileFinished(job.position, true);
     } else {
         fail(job, problem);

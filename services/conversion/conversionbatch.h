@@ -38,12 +38,14 @@ public:
         QString refusal; // why there is no safe output
         QString colour;  // the colour to make transparent, as the converter names it
         int fuzz = 0;    // the tolerance, in percent of the colour range
+        bool savedAsPng = false; // the output is PNG because the input's format holds no transparency
     };
     struct Converted
     {
         int position = 0;
         QString input;
         QString output;
+        bool savedAsPng = false;
     };
     struct Failure
     {

@@ -10,15 +10,37 @@
 #include "services/conversion/outputpath.h"
 #include "services/conversion/runprogress.h"
 #include "services/conversion/waitingnote.h"
-#include "services/filelist/filelistmodel.h"
 
+#include <QFile>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
 // The final box lists at most this many failed files by name.
 constexpr int kListedFailures = 10;
+
+// Creates the folders of subfolder ("a/b") below folder, as far as they are missing; empty when
+// they are all there, else why not.
+QString makeFolders(const QString &folder, const QString &subfolder)
+{
+    QString path = WithoutTrailingSlash(folder);
+    for (const QString &name : subfolder.split(QLatin1Char('/'))) {
+        path += QLatin1Char('/') + name;
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+            continue;
+        const int error = errno;
+        if (error == EEXIST && IsFolder(path))
+            continue;
+        return ConversionRun::tr("cannot create the folder %1: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(error == EEXIST ? ENOTDIR : error)));
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -118,6 +140,12 @@ bool ConversionRun::startConverting()
                               Dialogs::Icon::None);
         return false;
     }
+    // Without a colour every file would fail, each with the converter's words for it.
+    if (m_choices.converterColour().isEmpty()) {
+        m_dialogs.showMessage(title, tr("No colour is chosen. Please choose the colour to make transparent."),
+                              Dialogs::Icon::None);
+        return false;
+    }
     m_busy.begin();
     m_holdsBusy = true;
 
@@ -142,13 +170,16 @@ bool ConversionRun::startConverting()
     connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
     connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
     connect(m_batch.get(), &ConversionBatch::finished, this, &ConversionRun::onBatchFinished);
-    const int count = m_files.count();
+    // What the run converts is fixed now: entries dragged, removed or added meanwhile are
+    // neither converted twice nor left out.
+    m_entries = m_files.entries();
     m_inputs = RunInputs(m_files.texts());
-    m_total = count;
+    m_results.clear();
+    m_total = m_entries.size();
     m_converted.clear();
     m_failed.clear();
     // The batch may end before it returns, when no file gets as far as its converter.
-    m_batch->start(count, [this](int position) { return prepare(position); });
+    m_batch->start(m_total, [this](int position) { return prepare(position); });
     return true;
 }
 
@@ -169,7 +200,9 @@ void ConversionRun::collectResults()
 {
     m_converted = m_batch->convertedFiles();
     m_failed = m_batch->failedFiles();
+    m_entries.clear();
     m_inputs = RunInputs();
+    m_results.clear();
 }
 
 void ConversionRun::end()
@@ -182,9 +215,9 @@ void ConversionRun::end()
 // read now, so a change made during the run applies to the files not yet started.
 ConversionBatch::Entry ConversionRun::prepare(int position)
 {
+    const FileListModel::Entry &listed = m_entries.at(position - 1);
     ConversionBatch::Entry entry;
-
-    m_guard.run(Step::ReadEntry, [&] { entry.input = m_files.itemText(position); });
+    entry.input = listed.text;
     m_guard.run(Step::ShowShare, [&] {
         const int entries = m_files.count();
         if (entries == 0)
@@ -193,23 +226,76 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
     });
     m_progress.setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input));
 
-    Destination destination;
-    destination.intoFolder = m_choices.saveIntoFolder();
-    destination.besideInput = m_choices.saveBeside();
-    destination.folder = m_choices.outputFolder();
-    const TakenTest isListed = [this](const QString &path) { return m_inputs.contains(path); };
-    entry.output = OutputPathFor(entry.input, destination, IsSameFile, isListed);
-    if (entry.output.isEmpty()) {
-        entry.refusal = OutputPathFor(entry.input, destination).isEmpty()
-                            ? tr("the result would replace the original file")
-                            : tr("the result would replace another listed file");
-    }
+    chooseOutput(listed, entry);
     entry.colour = m_choices.converterColour();
     entry.fuzz = m_choices.tolerance();
     m_baseText = m_progress.text();
     m_startValue = m_progress.wholeValue();
     m_fileCount = m_files.count();
     return entry;
+}
+
+// Where the result of a listed file goes under the choices as they are now; an entry left
+// without an output says why.
+void ConversionRun::chooseOutput(const FileListModel::Entry &listed, ConversionBatch::Entry &entry)
+{
+    Destination destination;
+    destination.intoFolder = m_choices.saveIntoFolder();
+    destination.besideInput = m_choices.saveBeside();
+    destination.folder = m_choices.outputFolder();
+    const bool intoFolder = destination.intoFolder || !destination.besideInput;
+    const bool keepFolders = intoFolder && m_choices.keepFolderStructure();
+    if (keepFolders && !listed.addedThrough.isEmpty()) {
+        const std::optional<QString> subfolder = SubfolderBelow(listed.text, listed.addedThrough);
+        if (!subfolder) {
+            entry.refusal = tr("its folders below %1 cannot be repeated in the output folder").arg(listed.addedThrough);
+            return;
+        }
+        destination.subfolder = *subfolder;
+    }
+
+    const TakenTest isListed = [this](const QString &path) { return m_inputs.contains(path); };
+    const OutputPath output = OutputPathFor(entry.input, destination, IsSameFile, isListed);
+    if (output.path.isEmpty()) {
+        entry.refusal = OutputPathFor(entry.input, destination).path.isEmpty()
+                            ? tr("the result would replace the original file")
+                            : tr("the result would replace another listed file");
+        return;
+    }
+    // The folders are made only when the file's turn comes: a run stopped early leaves none for
+    // the files it did not reach.
+    if (!destination.subfolder.isEmpty()) {
+        entry.refusal = makeFolders(destination.folder, destination.subfolder);
+        if (!entry.refusal.isEmpty())
+            return;
+    }
+
+    const QString place = PlaceOf(output.path);
+    const auto earlier = m_results.constFind(place);
+    if (earlier != m_results.cend()) {
+        entry.refusal = sameResult(*earlier, listed, output.path, intoFolder && !keepFolders);
+        return;
+    }
+    m_results.insert(place, listed);
+    entry.output = output.path;
+    entry.savedAsPng = output.savedAsPng;
+}
+
+// Why a listed file gets no result: an earlier one of the run already has its result's place.
+QString ConversionRun::sameResult(const FileListModel::Entry &earlier, const FileListModel::Entry &listed,
+                                  const QString &output, bool foldersCouldBeKept) const
+{
+    if (earlier.text == listed.text || IsSameFile(earlier.text, listed.text))
+        return tr("listed more than once: its result %1 is made from the entry before").arg(output);
+    // Kept folders part files that came through folders from different places below them.
+    const bool foldersWouldPart = foldersCouldBeKept && !earlier.addedThrough.isEmpty()
+                                  && !listed.addedThrough.isEmpty()
+                                  && SubfolderBelow(earlier.text, earlier.addedThrough)
+                                         != SubfolderBelow(listed.text, listed.addedThrough);
+    if (foldersWouldPart)
+        return tr("%1 already has the result %2; to keep both, turn on \"%3\" or rename one of them")
+            .arg(earlier.text, output, tr("Keep folder structure"));
+    return tr("%1 already has the result %2; to keep both, rename one of them").arg(earlier.text, output);
 }
 
 void ConversionRun::onPass(int passes)
@@ -245,12 +331,8 @@ void ConversionRun::resetWindow()
 QString ConversionRun::doneText() const
 {
     QString text = QStringLiteral("Done.");
-    // Results keep their input's name unless the format could not hold transparency.
     const auto savedAsPng = std::count_if(m_converted.cbegin(), m_converted.cend(),
-                                          [](const ConversionBatch::Converted &file) {
-                                              return HoldsNoTransparency(file.input)
-                                                     && !HoldsNoTransparency(file.output);
-                                          });
+                                          [](const ConversionBatch::Converted &file) { return file.savedAsPng; });
     if (savedAsPng == 1)
         text += QLatin1String("\n\n") + tr("1 result was saved as PNG because its format cannot hold transparency.");
     else if (savedAsPng > 1)

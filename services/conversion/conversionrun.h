@@ -3,7 +3,9 @@
 #include "core/stepguard.h"
 #include "services/conversion/conversionbatch.h"
 #include "services/conversion/runinputs.h"
+#include "services/filelist/filelistmodel.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
@@ -13,7 +15,6 @@
 class BusyState;
 class ConverterPool;
 class Dialogs;
-class FileListModel;
 class RunProgress;
 class UserChoices;
 
@@ -30,8 +31,9 @@ public:
     // at least 1); without it, one per processor core.
     static constexpr char JobsVariable[] = "VITRELLO_JOBS";
 
-    // The run reads the list and the user's choices at each file's turn, holds the busy state
-    // while it converts, and shows how far it has come in progress.
+    // The run converts the list as it is when the run starts (later drags, removals and
+    // additions do not change what it converts), reads the user's choices at each file's turn,
+    // holds the busy state while it converts, and shows how far it has come in progress.
     ConversionRun(const FileListModel &files, const UserChoices &choices, BusyState &busy, RunProgress &progress,
                   Dialogs &dialogs, QObject *parent = nullptr);
     ~ConversionRun() override;
@@ -71,6 +73,10 @@ private:
     bool startConverting();
     QProcessEnvironment converterEnvironment(int jobs) const;
     ConversionBatch::Entry prepare(int position);
+    void chooseOutput(const FileListModel::Entry &listed, ConversionBatch::Entry &entry);
+    // foldersCouldBeKept: the results go into the output folder without "Keep folder structure".
+    QString sameResult(const FileListModel::Entry &earlier, const FileListModel::Entry &listed, const QString &output,
+                       bool foldersCouldBeKept) const;
     void onPass(int passes);
     void onFileFinished();
     void onBatchFinished();
@@ -97,8 +103,13 @@ private:
     QString m_baseText;
     int m_startValue = 0;
     int m_fileCount = 1;
+    // The list as it was when the run started.
+    QList<FileListModel::Entry> m_entries;
     // The listed files of the run: no result may replace any of them.
     RunInputs m_inputs;
+    // The results of the run so far, by place, with the listed file each one is made from: no
+    // result may replace another.
+    QHash<QString, FileListModel::Entry> m_results;
     QList<ConversionBatch::Converted> m_converted;
     QList<ConversionBatch::Failure> m_failed;
     int m_total = 0;

@@ -40,16 +40,19 @@ void FileListModel::append(const QString &text)
     const int row = m_texts.size();
     beginInsertRows(QModelIndex(), row, row);
     m_texts.append(text);
+    m_addedThrough.append(QString());
     endInsertRows();
 }
 
-void FileListModel::append(const QStringList &texts)
+void FileListModel::append(const QStringList &texts, const QString &folder)
 {
     if (texts.isEmpty())
         return;
     const int row = m_texts.size();
     beginInsertRows(QModelIndex(), row, row + texts.size() - 1);
     m_texts.append(texts);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        m_addedThrough.append(folder);
     endInsertRows();
 }
 
@@ -57,6 +60,7 @@ void FileListModel::removeAt(int row)
 {
     beginRemoveRows(QModelIndex(), row, row);
     m_texts.removeAt(row);
+    m_addedThrough.removeAt(row);
     endRemoveRows();
 }
 
@@ -64,6 +68,7 @@ void FileListModel::clear()
 {
     beginResetModel();
     m_texts.clear();
+    m_addedThrough.clear();
     endResetModel();
 }
 
@@ -79,9 +84,21 @@ bool FileListModel::contains(const QString &text) const
     return m_texts.contains(text, Qt::CaseSensitive);
 }
 
-void FileListModel::setTextAt(int row, const QString &text)
+void FileListModel::exchange(int first, int second)
 {
-    m_texts[row] = text;
-    const QModelIndex changed = index(row);
-    emit dataChanged(changed, changed, {Qt::DisplayRole});
+    m_texts.swapItemsAt(first, second);
+    m_addedThrough.swapItemsAt(first, second);
+    for (const int row : {first, second}) {
+        const QModelIndex changed = index(row);
+        emit dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+}
+
+QList<FileListModel::Entry> FileListModel::entries() const
+{
+    QList<Entry> list;
+    list.reserve(m_texts.size());
+    for (qsizetype row = 0; row < m_texts.size(); ++row)
+        list.append({m_texts.at(row), m_addedThrough.at(row)});
+    return list;
 }

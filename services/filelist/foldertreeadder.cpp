@@ -30,13 +30,15 @@ void FolderTreeAdder::abandon()
 bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QString &pattern)
 {
     QStringList folders{WithoutTrailingSlash(folder) + QLatin1Char('/')};
+    // The files remember the folder they came through, in the form their paths begin with.
+    const QString addedThrough = NormalizePath(folders.first());
     collectSubfolders(folders, true, m_walk);
 
     QElapsedTimer sincePause;
     sincePause.start();
     QStringList items;
     auto addFound = [&] {
-        m_list.append(items);
+        m_list.append(items, addedThrough);
         items.clear();
     };
     for (const QString &entry : std::as_const(folders)) {

@@ -31,8 +31,8 @@ CONTROLS = {
     "Spin1": [FRAME1, (6075, 300, 1500, 345)],
     "Option1": [FRAME3, (240, 270, 3615, 255)],
     "Option2": [FRAME3, (240, 1410, 3615, 255)],
-    "Text1": [FRAME3, FRAME2, (240, 300, 5670, 345)],
-    "PushButton7": [FRAME3, FRAME2, (6000, 300, 600, 345)],
+    "Text1": [FRAME3, FRAME2, (240, 90, 5670, 345)],
+    "PushButton7": [FRAME3, FRAME2, (6000, 90, 600, 345)],
     "PushButton8": [(120, 6510, 7800, 405)],
 }
 

@@ -312,7 +312,10 @@ void TestFileListView::exchange()
     QFETCH(int, dragged);
 
     Sandbox sandbox;
-    Window window(entries);
+    Window window({});
+    // Each entry as if added through a folder of its own, which must move with its text.
+    for (const QString &entry : entries)
+        window.files.append(QStringList{entry}, QLatin1String("/through") + entry + QLatin1Char('/'));
     FileListView *list = window.list;
     QVERIFY(!list->indexAt(emptySpace(list)).isValid());
     QPoint last;
@@ -342,6 +345,8 @@ void TestFileListView::exchange()
             last = at;
     }
     QCOMPARE(texts(list), expected);
+    for (const FileListModel::Entry &entry : window.files.entries())
+        QCOMPARE(entry.addedThrough, QLatin1String("/through") + entry.text + QLatin1Char('/'));
     QCOMPARE(selectedPosition(list), selected);
     QCOMPARE(list->draggedPosition(), dragged);
     mouse(list, QEvent::MouseButtonRelease, last);
@@ -368,6 +373,9 @@ void TestFileListView::autoScroll()
 
     Sandbox sandbox;
     QStringList entries = numbered(200);
+    // The entry at the top (101, see below) carries the path of the one picked up (103).
+    if (where == "same")
+        entries[100] = entries.at(102);
     Window window(entries);
     FileListView *list = window.list;
     QAbstractItemModel *model = list->model();
@@ -387,7 +395,7 @@ void TestFileListView::autoScroll()
     QVERIFY(bottomRow > topRow + 2);
     const int picked = topRow + 2;
     if (where == "same")
-        list->fileModel()->setTextAt(topRow, list->fileModel()->textAt(picked));
+        QCOMPARE(list->fileModel()->textAt(topRow), list->fileModel()->textAt(picked));
     mouse(list, QEvent::MouseButtonPress, list->visualRect(model->index(picked, 0)).center());
 
     int target = topRow + 1;

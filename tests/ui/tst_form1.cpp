@@ -11,6 +11,7 @@
 #include "support/userpermissions.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ void TestForm1::controls()
         {"PushButton3", QStringLiteral("Add All File(s) In Folder"), QRect(272, 183, 256, 27)},
         {"PushButton4", QStringLiteral("Clear List"), QRect(8, 217, 256, 27)},
         {"PushButton5", QStringLiteral("Load Sample/Example Files"), QRect(272, 217, 256, 27)},
-        {"PushButton7", QStringLiteral("..."), QRect(400, 20, 40, 23)},
+        {"PushButton7", QStringLiteral("..."), QRect(400, 6, 40, 23)},
         {"PushButton8", QStringLiteral("Start Converting"), QRect(8, 434, 520, 27)},
     };
     for (const Expected &expected : buttons) {
@@ -109,6 +110,13 @@ void TestForm1::controls()
     QCOMPARE(control<QRadioButton>(form, "Option2")->text(),
              QStringLiteral("Save results in folder of original file"));
     QCOMPARE(control<ProgressBar>(form, "ProgressBar1")->text(), QStringLiteral("Progress Bar"));
+    // "Keep folder structure" under the output folder, in its frame, so that it is off with it.
+    auto *keepFolders = control<QCheckBox>(form, "Check1");
+    QCOMPARE(keepFolders->text(), QStringLiteral("Keep folder structure"));
+    QCOMPARE(keepFolders->parentWidget(), control<QGroupBox>(form, "Frame2"));
+    QVERIFY(keepFolders->parentWidget()->rect().contains(keepFolders->geometry()));
+    QVERIFY(keepFolders->geometry().top() > control<QLineEdit>(form, "Text1")->geometry().bottom());
+    QVERIFY(!keepFolders->isChecked());
     QVERIFY(form.font().bold());
     QCOMPARE(form.font().pointSizeF(), 9.0);
 
@@ -157,7 +165,8 @@ void TestForm1::controls()
         widget = widget->nextInFocusChain();
     } while (widget != list);
     QCOMPARE(order, (QStringList{"ListView1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
-                                 "PushButton8", "PushButton7", "Option1", "Option2", "Text1", "Combo1", "Spin1"}));
+                                 "PushButton8", "PushButton7", "Option1", "Option2", "Text1", "Check1", "Combo1",
+                                 "Spin1"}));
 }
 
 void TestForm1::accessibleNames_data()
@@ -426,6 +435,8 @@ void TestForm1::badStoredValuesAreReported_data()
     QTest::newRow("Tolerance above 100") << QStringList{"Tolerance=101"} << 184 << "White";
     QTest::newRow("Tolerance negative") << QStringList{"Tolerance=-1"} << 184 << "White";
     QTest::newRow("Tolerance not a whole number") << QStringList{"Tolerance=5.5"} << 184 << "White";
+    QTest::newRow("Keep Folder Structure not a truth value") << QStringList{"Keep Folder Structure=often"} << 186
+                                                             << "White";
 }
 
 void TestForm1::badStoredValuesAreReported()
@@ -464,6 +475,7 @@ void TestForm1::badStoredValuesAreReported()
     QVERIFY(control<QRadioButton>(form, "Option1")->isChecked());
     QVERIFY(!control<QRadioButton>(form, "Option2")->isChecked());
     QVERIFY(control<QGroupBox>(form, "Frame2")->isEnabled());
+    QVERIFY(!control<QCheckBox>(form, "Check1")->isChecked());
 }
 
 void TestForm1::pointerFeedback()

@@ -168,13 +168,13 @@ void TestForm1AddFiles::dropTakesOnlyLocalFiles()
 void TestForm1AddFiles::drop_data()
 {
     QTest::addColumn<QStringList>("dropped");
-    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QStringList>("expected"); // "path|folder": added through that folder
 
     // Relative to the sandbox. Folder one holds a.png and sub/b.gif; folder two holds c.png.
     QTest::newRow("files") << QStringList{"one/a.png", "two/c.png", "one/a.png"}
                            << QStringList{"one/a.png", "two/c.png", "one/a.png"};
     QTest::newRow("file and folder") << QStringList{"two/c.png", "one"}
-                                     << QStringList{"two/c.png", "one/a.png", "one/sub/b.gif"};
+                                     << QStringList{"two/c.png", "one/a.png|one", "one/sub/b.gif|one"};
 }
 
 void TestForm1AddFiles::drop()
@@ -198,9 +198,15 @@ void TestForm1AddFiles::drop()
     QCOMPARE(droppedSpy.first().first().toStringList(), paths);
 
     QStringList want;
-    for (const QString &path : expected)
-        want << sandbox.path(path);
-    QCOMPARE(window.texts(), want);
+    for (const QString &entry : expected) {
+        const QString through = entry.section(QLatin1Char('|'), 1);
+        want << sandbox.path(entry.section(QLatin1Char('|'), 0, 0))
+                    + (through.isEmpty() ? QString() : QLatin1Char('|') + sandbox.path(through) + QLatin1Char('/'));
+    }
+    QStringList listed;
+    for (const FileListModel::Entry &entry : window.list->fileModel()->entries())
+        listed << entry.text + (entry.addedThrough.isEmpty() ? QString() : QLatin1Char('|') + entry.addedThrough);
+    QCOMPARE(listed, want);
     QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
     QVERIFY(window.dialogs.calls.isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "support/scripteddialogs.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -26,6 +27,7 @@ private slots:
     void outputFolderIsStoredAtEveryKeystroke();
     void colourIndexIsStored();
     void toleranceIsStoredAndRestored();
+    void keepFolderStructureIsStoredAndRestored();
     void customColour();
     void browse_data();
     void browse();
@@ -116,6 +118,47 @@ void TestForm1Choices::toleranceIsStoredAndRestored()
     Form1 form(dialogs);
     form.Form_Load();
     QCOMPARE(control<QSpinBox>(form, "Spin1")->value(), 16);
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+// "Keep folder structure" is off until the user turns it on; the choice is stored at once and
+// comes back at the next start. It belongs to the output folder: saving beside the originals
+// turns it off with the folder box.
+void TestForm1Choices::keepFolderStructureIsStoredAndRestored()
+{
+    Sandbox sandbox;
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        form.show();
+        auto *check1 = control<QCheckBox>(form, "Check1");
+        QVERIFY(!check1->isChecked());
+        QCOMPARE(stored(Settings::Key::KeepFolderStructure), QStringLiteral("<absent>"));
+        QTest::mouseClick(check1, Qt::LeftButton);
+        QVERIFY(check1->isChecked());
+        QCOMPARE(stored(Settings::Key::KeepFolderStructure), QStringLiteral("True"));
+        QTest::mouseClick(control<QRadioButton>(form, "Option2"), Qt::LeftButton);
+        QVERIFY(!check1->isEnabled());
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        form.show();
+        auto *check1 = control<QCheckBox>(form, "Check1");
+        QVERIFY(check1->isChecked());
+        QVERIFY(!check1->isEnabled());
+        QTest::mouseClick(control<QRadioButton>(form, "Option1"), Qt::LeftButton);
+        QVERIFY(check1->isEnabled());
+        QTest::mouseClick(check1, Qt::LeftButton);
+        QCOMPARE(stored(Settings::Key::KeepFolderStructure), QStringLiteral("False"));
+    }
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    QVERIFY(!control<QCheckBox>(form, "Check1")->isChecked());
     QVERIFY(dialogs.calls.isEmpty());
 }
 

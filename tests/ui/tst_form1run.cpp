@@ -1,5 +1,6 @@
 #include "conversiontestkit.h"
 
+#include "core/settings.h"
 #include "core/steperror.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/converterprocess.h"
@@ -78,6 +79,8 @@ private slots:
     void runFlagAndBusyPointer();
     void closingMidRun_data();
     void closingMidRun();
+    void noColourChosen_data();
+    void noColourChosen();
     void commandDuringRunKeepsItBusy();
 };
 
@@ -276,9 +279,41 @@ void TestForm1Run::commandDuringRunKeepsItBusy()
     QCOMPARE(entries(more), QStringList{"d.png"}); // added during the run: not part of it
     QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
     QVERIFY(!window.form.isBusy());
-    // An entry that is not there is a reported failure, never a read past the list.
-    QVERIFY_THROWS_EXCEPTION(StepError, list->fileModel()->itemText(5));
-    QVERIFY_THROWS_EXCEPTION(StepError, list->fileModel()->itemText(0));
+    // Reading an entry that is not there throws, never reads past the list.
+    QVERIFY_THROWS_EXCEPTION(StepError, list->fileModel()->textAt(4));
+    QVERIFY_THROWS_EXCEPTION(StepError, list->fileModel()->textAt(-1));
+}
+
+void TestForm1Run::noColourChosen_data()
+{
+    QTest::addColumn<QString>("stored"); // "Combo1" in the settings
+
+    QTest::newRow("none stored") << "-1";
+    QTest::newRow("restore failed") << "White";
+}
+
+// With no colour in the colour box "Start Converting" says so and converts nothing; the window
+// is not left busy.
+void TestForm1Run::noColourChosen()
+{
+    QFETCH(QString, stored);
+    Sandbox sandbox;
+    Settings::WriteSetting(QLatin1String(Settings::Key::Combo1), stored);
+    RunWindow window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
+    window.addFiles({in + QLatin1String("/a.png")});
+    window.saveBesideOriginals();
+
+    window.start();
+
+    QCOMPARE(window.messages(),
+             QStringList{QStringLiteral("No colour is chosen. Please choose the colour to make transparent.")});
+    QCOMPARE(window.dialogs.calls.first().icon, Dialogs::Icon::None);
+    QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
+    QVERIFY(!window.form.conversionRun()->isRunning());
+    QVERIFY(!window.form.isBusy());
+    QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
 }
 
 QTEST_MAIN(TestForm1Run)

@@ -179,34 +179,45 @@ void TestCommandLine::converts_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("results");   // input>output: alpha 0 where the background was
     QTest::addColumn<QStringList>("summary");   // standard output; {root} is the sandbox
+    QTest::addColumn<int>("exitCode");
 
     QTest::newRow("into a folder, white without --colour")
         << QStringList{"in/a.png=white", "in/b.gif=white"}
         << QStringList{"--convert", "--output", "out", "in/a.png", "in/b.gif"}
-        << QStringList{"in/a.png>out/a.png", "in/b.gif>out/b.gif"} << QStringList{"converted: 2, failed: 0"};
+        << QStringList{"in/a.png>out/a.png", "in/b.gif>out/b.gif"} << QStringList{"converted: 2, failed: 0"} << 0;
     QTest::newRow("beside, a colour name in any case, a tolerance")
         << QStringList{"in/a.png=#f50000"}
         << QStringList{"--convert", "--beside", "--colour", "rED", "--tolerance", "5", "in/a.png"}
-        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"};
+        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"} << 0;
     QTest::newRow("#RRGGBB, options after the path")
         << QStringList{"in/a.png=#3a7bd5"} << QStringList{"--convert", "in/a.png", "--colour", "#3A7BD5", "--beside"}
-        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"};
+        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"} << 0;
     QTest::newRow("a folder walked with the folders below, results beside each")
         << QStringList{"in/a.png=white", "in/deeper/b.png=white"} << QStringList{"--convert", "--beside", "in"}
         << QStringList{"in/a.png>in/a_tr.png", "in/deeper/b.png>in/deeper/b_tr.png"}
-        << QStringList{"converted: 2, failed: 0"};
+        << QStringList{"converted: 2, failed: 0"} << 0;
     QTest::newRow("output folder of the original: _tr")
         << QStringList{"in/a.png=white"} << QStringList{"--convert", "--output", "in/", "in/a.png"}
-        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"};
+        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"} << 0;
+    // Nor may a result replace another result: the later file fails.
     QTest::newRow("the result of one listed file may not replace another")
         << QStringList{"in/a.png=white", "out/a.png=white"}
         << QStringList{"--convert", "--output", "out", "in/a.png", "out/a.png"}
-        << QStringList{"in/a.png>out/a_tr.png", "out/a.png>out/a_tr.png"}
-        << QStringList{"converted: 2, failed: 0"};
+        << QStringList{"in/a.png>out/a_tr.png"}
+        << QStringList{"failed: {root}/out/a.png: {root}/in/a.png already has the result {root}/out/a_tr.png; to keep "
+                       "both, rename one of them",
+                       "converted: 1, failed: 1"}
+        << 1;
     QTest::newRow("JPEG saved as PNG")
         << QStringList{"in/photo.jpg=white"} << QStringList{"--convert", "--output", "out", "in/photo.jpg"}
         << QStringList{"in/photo.jpg>out/photo.png"}
-        << QStringList{"saved as PNG: {root}/in/photo.jpg -> {root}/out/photo.png", "converted: 1, failed: 0"};
+        << QStringList{"saved as PNG: {root}/in/photo.jpg -> {root}/out/photo.png", "converted: 1, failed: 0"} << 0;
+    QTest::newRow("folders kept below the output folder")
+        << QStringList{"tree/16/logo.png=white", "tree/32/logo.png=white", "tree/top.png=white", "in/a.png=white"}
+        << QStringList{"--convert", "--output", "out", "--keep-folders", "tree", "in/a.png"}
+        << QStringList{"tree/16/logo.png>out/16/logo.png", "tree/32/logo.png>out/32/logo.png",
+                       "tree/top.png>out/top.png", "in/a.png>out/a.png"}
+        << QStringList{"converted: 4, failed: 0"} << 0;
 }
 
 void TestCommandLine::converts()
@@ -215,6 +226,7 @@ void TestCommandLine::converts()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, results);
     QFETCH(QStringList, summary);
+    QFETCH(int, exitCode);
 
     Sandbox sandbox;
     draw(sandbox, drawings);
@@ -229,7 +241,7 @@ void TestCommandLine::converts()
 
     const Result result = run(sandbox, arguments);
 
-    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.exitCode, exitCode);
     QCOMPARE(result.out, summary.join(QLatin1Char('\n')).replace(QLatin1String("{root}"), sandbox.path())
                              + QLatin1Char('\n'));
     QCOMPARE(result.err, QString()); // no progress line: standard error is no terminal
@@ -326,6 +338,10 @@ void TestCommandLine::badUsage_data()
     }
     QTest::newRow("a choice for converting without --convert") << QStringList{"--beside", "in/a.png"}
                                                                 << QStringList{"--beside belongs with --convert"};
+    QTest::newRow("--keep-folders without --convert") << QStringList{"--keep-folders", "in"}
+                                                      << QStringList{"--keep-folders belongs with --convert"};
+    QTest::newRow("--keep-folders with --beside") << QStringList{"--convert", "--beside", "--keep-folders", "in"}
+                                                  << QStringList{"--keep-folders belongs with --output"};
 }
 
 // Refused before anything happens: no display needed, nothing written, the settings untouched.

@@ -2,9 +2,11 @@
 
 #include "core/appinfo.h"
 #include "core/colourtable.h"
+#include "core/stepguard.h"
 #include "core/steperror.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/converterprocess.h"
+#include "services/filelist/foldertreeadder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -95,6 +97,9 @@ private slots:
     void severalFramesIntoOneFrameFormat();
     void jpegResultsAreSavedAsPng_data();
     void jpegResultsAreSavedAsPng();
+    void resultsNeverReplaceResults_data();
+    void resultsNeverReplaceResults();
+    void keptFoldersOfAWalkedTree();
     void toleranceIsImageMagicksFuzz_data();
     void toleranceIsImageMagicksFuzz();
 };
@@ -143,7 +148,8 @@ void TestConversionRun::coloursBecomeTransparent()
 }
 
 // Into a folder (with and without "/"), beside the originals, into the originals' own folder;
-// an existing output is replaced, the same file listed twice converts twice.
+// an existing output is replaced; the same file listed twice converts once, as its result would
+// replace the result of the same run.
 void TestConversionRun::destinations()
 {
     Sandbox sandbox;
@@ -185,10 +191,14 @@ void TestConversionRun::destinations()
     window.addFiles(withFolder(in, {QStringLiteral("a.png"), QStringLiteral("a.png")}));
     window.saveBesideOriginals();
     window.start();
-    QCOMPARE(window.run.convertedFiles().size(), 2);
+    QCOMPARE(window.run.convertedFiles().size(), 1);
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.gif"}));
     QCOMPARE(transparencyFault(in + QLatin1String("/a.png"), in + QLatin1String("/a_tr.png")), QString());
-    QCOMPARE(window.messages(), QStringList(4, QStringLiteral("Done.")));
+    QCOMPARE(window.messages(),
+             QStringList(3, QStringLiteral("Done."))
+                 << QStringLiteral("Done.\n\n1 of 2 files failed:\n%1/a.png: listed more than once: its result "
+                                   "%1/a_tr.png is made from the entry before")
+                        .arg(in));
 }
 
 void TestConversionRun::hostileNames_data()
@@ -389,7 +399,7 @@ void TestConversionRun::failuresAreListed()
     QVERIFY(window.run.convertedFiles().isEmpty());
 }
 
-// The two checks before a run: their own message, nothing prepared, the flag clear again.
+// The checks before a run: their own message, nothing prepared, the flag clear again.
 void TestConversionRun::checksBeforeTheRun()
 {
     Sandbox sandbox;
@@ -421,6 +431,17 @@ void TestConversionRun::checksBeforeTheRun()
     window.start();
     QCOMPARE(window.messages().last(), QStringLiteral("Done."));
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png"}));
+
+    // Without a colour every file would fail: the run does not start.
+    QVERIFY(QFile::remove(in + QLatin1String("/a_tr.png")));
+    window.choices.setColourIndex(-1);
+    window.start();
+    QCOMPARE(window.messages().last(),
+             QStringLiteral("No colour is chosen. Please choose the colour to make transparent."));
+    QCOMPARE(window.messages().size(), 6);
+    QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
+    QCOMPARE(busyChanges.count(), 2); // the one run that converted
+    QVERIFY(!window.run.isRunning());
 }
 
 void TestConversionRun::listedOriginalsAreNeverReplaced_data()
@@ -431,10 +452,12 @@ void TestConversionRun::listedOriginalsAreNeverReplaced_data()
     QTest::addColumn<QStringList>("results");  // "output<input": the output holds that input's result
     QTest::addColumn<QStringList>("failures"); // "input: reason", in list order
 
-    // The desktop tree added whole, saved into the desktop: sub/x.png must not replace x.png.
+    // The desktop tree added whole, saved into the desktop: sub/x.png must not replace x.png,
+    // nor its result the result of x.png ("@" stands for the folder "d/").
     QTest::newRow("same name in the output folder")
         << QStringList{"x.png", "sub/x.png"} << QStringList{} << ""
-        << QStringList{"x_tr.png<sub/x.png"} << QStringList{};
+        << QStringList{"x_tr.png<x.png"}
+        << QStringList{"sub/x.png: @x.png already has the result @x_tr.png; to keep both, rename one of them"};
     QTest::newRow("the _tr name is listed too")
         << QStringList{"x.png", "x_tr.png", "sub/x.png"} << QStringList{} << ""
         << QStringList{"x_tr_tr.png<x_tr.png"}
@@ -486,7 +509,7 @@ void TestConversionRun::listedOriginalsAreNeverReplaced()
     if (!failures.isEmpty()) {
         expected += QStringLiteral("\n\n%1 of %2 files failed:").arg(failures.size()).arg(listed.size());
         for (const QString &failure : failures)
-            expected += QLatin1Char('\n') + root + QLatin1Char('/') + failure;
+            expected += QLatin1Char('\n') + root + QLatin1Char('/') + QString(failure).replace(QLatin1Char('@'), root + QLatin1Char('/'));
     }
     QCOMPARE(window.messages(), QStringList{expected});
 }
@@ -529,10 +552,11 @@ void TestConversionRun::severalFramesIntoOneFrameFormat()
 
 void TestConversionRun::jpegResultsAreSavedAsPng_data()
 {
-    QTest::addColumn<QStringList>("listed");  // drawn in the sandbox folder "d", in list order
+    QTest::addColumn<QStringList>("listed");  // drawn in the sandbox folder "d", in list order; "jpg:name" draws
+                                              // a JPEG under any name
     QTest::addColumn<QString>("folder");      // the output folder within "d"; empty: beside the originals
     QTest::addColumn<QStringList>("results"); // "output<input": every file the run wrote, and whose result it holds
-    QTest::addColumn<QString>("line");        // the "Done." box's line about PNG
+    QTest::addColumn<QString>("line");        // what the "Done." box says after "Done."; "@" stands for "d/"
 
     const QString two = QStringLiteral("2 results were saved as PNG because their format cannot hold transparency.");
     const QString one = QStringLiteral("1 result was saved as PNG because its format cannot hold transparency.");
@@ -544,11 +568,24 @@ void TestConversionRun::jpegResultsAreSavedAsPng_data()
         << pictures << ""
         << QStringList{"in/photo_tr.png<in/photo.jpg", "in/SCAN_tr.png<in/SCAN.JPEG", "in/logo_tr.png<in/logo.png"}
         << two;
-    // Both results go to photo_tr.png; the later one, the JPEG's, stays.
+    // Both results would be photo_tr.png: the earlier one stays, the later one fails.
     QTest::newRow("beside a listed PNG of the same name")
-        << QStringList{"in/photo.png", "in/photo.jpg"} << "" << QStringList{"in/photo_tr.png<in/photo.jpg"} << one;
+        << QStringList{"in/photo.png", "in/photo.jpg"} << "" << QStringList{"in/photo_tr.png<in/photo.png"}
+        << "1 of 2 files failed:\n@in/photo.jpg: @in/photo.png already has the result @in/photo_tr.png; to keep "
+           "both, rename one of them";
     QTest::newRow("into a folder holding a listed PNG of the same name")
-        << QStringList{"out/photo.png", "in/photo.jpg"} << "out" << QStringList{"out/photo_tr.png<in/photo.jpg"} << one;
+        << QStringList{"out/photo.png", "in/photo.jpg"} << "out" << QStringList{"out/photo_tr.png<out/photo.png"}
+        << "1 of 2 files failed:\n@in/photo.jpg: @out/photo.png already has the result @out/photo_tr.png; to keep "
+           "both, rename one of them";
+    // Names that select no format: the JPEG's own would be written, so the result is PNG.
+    QTest::newRow("JPEG without extension")
+        << QStringList{"jpg:in/photo", "in/logo.png"} << "out"
+        << QStringList{"out/photo.png<in/photo", "out/logo.png<in/logo.png"} << one;
+    QTest::newRow("JPEG named .dat, beside")
+        << QStringList{"jpg:in/scan.dat"} << "" << QStringList{"in/scan_tr.dat.png<in/scan.dat"} << one;
+    // A .png name writes PNG whatever the bytes: no result is renamed.
+    QTest::newRow("JPEG named .png")
+        << QStringList{"jpg:in/fake.png"} << "out" << QStringList{"out/fake.png<in/fake.png"} << "";
 }
 
 // A JPEG cannot hold transparency: its result is a PNG whose white background is transparent,
@@ -567,14 +604,18 @@ void TestConversionRun::jpegResultsAreSavedAsPng()
     const QString expectedFolder = sandbox.makeFolder(QStringLiteral("expected"));
     const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#a05020"), QStringLiteral("#30c030")};
     QMap<QString, QByteArray> before;
+    QStringList names;
     for (int i = 0; i < listed.size(); ++i) {
-        const QString path = root + QLatin1Char('/') + listed.at(i);
+        const QString name = listed.at(i).section(QLatin1Char(':'), -1);
+        const QString path = root + QLatin1Char('/') + name;
         QDir().mkpath(QFileInfo(path).path());
-        QCOMPARE(drawPicture(path, patches.at(i)), QString());
-        before.insert(listed.at(i), readBytes(path));
+        const QString format = listed.at(i).section(QLatin1Char(':'), 0, -2);
+        QCOMPARE(drawPicture(format.isEmpty() ? path : format + QLatin1Char(':') + path, patches.at(i)), QString());
+        before.insert(name, readBytes(path));
+        names.append(name);
     }
     QDir().mkpath(root + QLatin1String("/out"));
-    window.addFiles(withFolder(root, listed));
+    window.addFiles(withFolder(root, names));
     if (folder.isEmpty())
         window.saveBesideOriginals();
     else
@@ -582,7 +623,9 @@ void TestConversionRun::jpegResultsAreSavedAsPng()
 
     window.start();
 
-    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.\n\n") + line});
+    QCOMPARE(window.messages(),
+             QStringList{line.isEmpty() ? QStringLiteral("Done.")
+                                        : QStringLiteral("Done.\n\n") + QString(line).replace(QLatin1Char('@'), root + QLatin1Char('/'))});
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(readBytes(root + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
     QStringList written;
@@ -597,7 +640,170 @@ void TestConversionRun::jpegResultsAreSavedAsPng()
         QCOMPARE(magick({input, QStringLiteral("-transparent"), QStringLiteral("white"), expected}), QString());
         QVERIFY2(pixelDifference(outputPath, expected).isEmpty(), qPrintable(result));
     }
-    QCOMPARE(filesBelow(root), sorted(listed + written));
+    QCOMPARE(filesBelow(root), sorted(names + written));
+}
+
+void TestConversionRun::resultsNeverReplaceResults_data()
+{
+    QTest::addColumn<QStringList>("listed");   // drawn in the sandbox folder "d", in list order; "name|folder":
+                                               // added through the folder "folder" (as a walk adds it)
+    QTest::addColumn<QString>("destination");  // "out", "out+keep" (with "Keep folder structure"), or "beside"
+    QTest::addColumn<QStringList>("results");  // "output<input": every file the run wrote, and whose result it holds
+    QTest::addColumn<QStringList>("failures"); // "input: reason", in list order; "@" stands for "d/"
+    QTest::addColumn<int>("savedAsPng");       // results saved as PNG
+
+    const QString keepOrRename = QStringLiteral("; to keep both, turn on \"Keep folder structure\" or rename one of them");
+    const QString rename = QStringLiteral("; to keep both, rename one of them");
+    const QStringList tree = {"tree/16/logo.png|tree", "tree/32/logo.png|tree"};
+    QTest::newRow("same names in sub-folders, into one folder")
+        << tree << "out" << QStringList{"out/logo.png<tree/16/logo.png"}
+        << QStringList{"tree/32/logo.png: @tree/16/logo.png already has the result @out/logo.png" + keepOrRename} << 0;
+    QTest::newRow("same names in sub-folders, folders kept")
+        << tree << "out+keep" << QStringList{"out/16/logo.png<tree/16/logo.png", "out/32/logo.png<tree/32/logo.png"}
+        << QStringList{} << 0;
+    QTest::newRow("sub-folders with odd names, folders kept")
+        << QStringList{"tree/$(x) 'q' b/logo.png|tree", "tree/..x/-n/logo.png|tree"} << "out+keep"
+        << QStringList{"out/$(x) 'q' b/logo.png<tree/$(x) 'q' b/logo.png", "out/..x/-n/logo.png<tree/..x/-n/logo.png"}
+        << QStringList{} << 0;
+    QTest::newRow("same names in sub-folders, added alone")
+        << QStringList{"tree/16/logo.png", "tree/32/logo.png"} << "out+keep"
+        << QStringList{"out/logo.png<tree/16/logo.png"}
+        << QStringList{"tree/32/logo.png: @tree/16/logo.png already has the result @out/logo.png" + rename} << 0;
+    QTest::newRow("same names in sub-folders, beside: no conflict")
+        << tree << "beside" << QStringList{"tree/16/logo_tr.png<tree/16/logo.png", "tree/32/logo_tr.png<tree/32/logo.png"}
+        << QStringList{} << 0;
+    QTest::newRow("JPEG becomes the name of a PNG, into a folder")
+        << QStringList{"in/photo.jpg", "in/photo.png"} << "out" << QStringList{"out/photo.png<in/photo.jpg"}
+        << QStringList{"in/photo.png: @in/photo.jpg already has the result @out/photo.png" + rename} << 1;
+    QTest::newRow("JPEG becomes the name of a PNG, beside")
+        << QStringList{"in/photo.png|in", "in/photo.jpg|in"} << "beside" << QStringList{"in/photo_tr.png<in/photo.png"}
+        << QStringList{"in/photo.jpg: @in/photo.png already has the result @in/photo_tr.png" + rename} << 0;
+    QTest::newRow("two JPEG extensions, folders kept")
+        << QStringList{"in/photo.jpg|in", "in/photo.jpeg|in"} << "out+keep" << QStringList{"out/photo.png<in/photo.jpg"}
+        << QStringList{"in/photo.jpeg: @in/photo.jpg already has the result @out/photo.png" + rename} << 1;
+    QTest::newRow("two JPEG extensions, beside")
+        << QStringList{"in/photo.JPG", "in/photo.jpe"} << "beside" << QStringList{"in/photo_tr.png<in/photo.JPG"}
+        << QStringList{"in/photo.jpe: @in/photo.JPG already has the result @in/photo_tr.png" + rename} << 1;
+    QTest::newRow("a file alone and one at the top of an added folder")
+        << QStringList{"a/logo.png", "tree/logo.png|tree"} << "out+keep" << QStringList{"out/logo.png<a/logo.png"}
+        << QStringList{"tree/logo.png: @a/logo.png already has the result @out/logo.png" + rename} << 0;
+}
+
+// A result never replaces another result of the same run: the later file fails and names the
+// earlier one. Sub-folders kept below the output folder part the results of a folder's tree.
+void TestConversionRun::resultsNeverReplaceResults()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QString, destination);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, failures);
+    QFETCH(int, savedAsPng);
+
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    const QString root = sandbox.makeFolder(QStringLiteral("d"));
+    sandbox.makeFolder(QStringLiteral("d/out"));
+    const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#a05020")};
+    QStringList names;
+    for (int i = 0; i < listed.size(); ++i) {
+        const QString name = listed.at(i).section(QLatin1Char('|'), 0, 0);
+        const QString path = root + QLatin1Char('/') + name;
+        QDir().mkpath(QFileInfo(path).path());
+        QCOMPARE(drawPicture(path, patches.at(i)), QString());
+        const QString through = listed.at(i).section(QLatin1Char('|'), 1);
+        window.files.append(QStringList{path}, through.isEmpty() ? QString() : root + QLatin1Char('/') + through + QLatin1Char('/'));
+        names.append(name);
+    }
+    if (destination == QLatin1String("beside")) {
+        window.saveBesideOriginals();
+    } else {
+        window.saveInto(root + QLatin1Char('/') + destination.section(QLatin1Char('+'), 0, 0));
+        window.choices.setKeepFolderStructure(destination.endsWith(QLatin1String("+keep")));
+    }
+
+    window.start();
+
+    QString expected = QStringLiteral("Done.");
+    if (savedAsPng == 1)
+        expected += QStringLiteral("\n\n1 result was saved as PNG because its format cannot hold transparency.");
+    if (!failures.isEmpty()) {
+        expected += QStringLiteral("\n\n%1 of %2 files failed:").arg(failures.size()).arg(listed.size());
+        for (const QString &failure : failures)
+            expected += QLatin1Char('\n') + root + QLatin1Char('/') + QString(failure).replace(QLatin1Char('@'), root + QLatin1Char('/'));
+    }
+    QCOMPARE(window.messages(), QStringList{expected});
+    QStringList written;
+    const QString expectedFolder = sandbox.makeFolder(QStringLiteral("expected"));
+    for (const QString &result : results) {
+        const QString output = result.section(QLatin1Char('<'), 0, 0);
+        const QString input = root + QLatin1Char('/') + result.section(QLatin1Char('<'), 1);
+        const QString outputPath = root + QLatin1Char('/') + output;
+        written.append(output);
+        QCOMPARE(qAlpha(QImage(outputPath).pixel(0, 0)), 0);
+        const QString reference = expectedFolder + QLatin1String("/expected.png");
+        QCOMPARE(magick({input, QStringLiteral("-transparent"), QStringLiteral("white"), reference}), QString());
+        QVERIFY2(pixelDifference(outputPath, reference).isEmpty(), qPrintable(result));
+    }
+    QCOMPARE(filesBelow(root), sorted(names + written));
+    QCOMPARE(window.run.convertedFiles().size(), results.size());
+}
+
+// A folder tree added as a drop adds it: with "Keep folder structure" each result lands in its
+// own sub-folder, created on the way; without it only the first of the two logo.png gets a
+// result, and the other says how to keep both. A sub-folder that cannot be made fails its files.
+void TestConversionRun::keptFoldersOfAWalkedTree()
+{
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    const QString tree = sandbox.makeFolder(QStringLiteral("tree"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    for (const char *name : {"16/logo.png", "32/logo.png", "32/deep/er/icon.gif", "top.png"}) {
+        QDir().mkpath(QFileInfo(tree + QLatin1Char('/') + QLatin1String(name)).path());
+        QVERIFY(drawImage(tree + QLatin1Char('/') + QLatin1String(name), QStringLiteral("white")));
+    }
+    FolderTreeAdder adder(window.files);
+    StepGuard guard(window.dialogs);
+    QVERIFY(adder.addTree(guard, tree, QStringLiteral("*.*")));
+    QCOMPARE(window.files.count(), 4);
+    window.saveInto(out);
+    window.choices.setKeepFolderStructure(true);
+
+    window.start();
+
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(filesBelow(out), QStringList({"16/logo.png", "32/deep/er/icon.gif", "32/logo.png", "top.png"}));
+    for (const QString &name : filesBelow(out))
+        QVERIFY2(transparencyFault(tree + QLatin1Char('/') + name, out + QLatin1Char('/') + name).isEmpty(), qPrintable(name));
+
+    QVERIFY(QDir(out).removeRecursively());
+    sandbox.makeFolder(QStringLiteral("out"));
+    window.choices.setKeepFolderStructure(false);
+    window.start();
+    QCOMPARE(filesBelow(out), QStringList({"icon.gif", "logo.png", "top.png"}));
+    const QList<ConversionBatch::Failure> failed = window.run.failedFiles();
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(failed.first().input.endsWith(QLatin1String("/logo.png")));
+    const QString first = failed.first().input.contains(QLatin1String("/16/")) ? tree + QLatin1String("/32/logo.png")
+                                                                               : tree + QLatin1String("/16/logo.png");
+    QCOMPARE(failed.first().reason, QStringLiteral("%1 already has the result %2/logo.png; to keep both, turn on "
+                                                   "\"Keep folder structure\" or rename one of them")
+                                        .arg(first, out));
+    QCOMPARE(transparencyFault(first, out + QLatin1String("/logo.png")), QString());
+
+    // A file of the user's where a folder is to be made: that file fails, the others convert.
+    QVERIFY(QDir(out).removeRecursively());
+    sandbox.makeFolder(QStringLiteral("out"));
+    writeBytes(out + QLatin1String("/32"), "in the way");
+    window.choices.setKeepFolderStructure(true);
+    window.start();
+    QCOMPARE(filesBelow(out), QStringList({"16/logo.png", "32", "top.png"}));
+    QCOMPARE(readBytes(out + QLatin1String("/32")), QByteArray("in the way"));
+    QStringList failures;
+    for (const ConversionBatch::Failure &failure : window.run.failedFiles())
+        failures.append(QDir(tree).relativeFilePath(failure.input) + QLatin1String(": ") + failure.reason);
+    failures.sort();
+    const QString inTheWay = QStringLiteral(": cannot create the folder %1/32: Not a directory").arg(out);
+    QCOMPARE(failures, QStringList({"32/deep/er/icon.gif" + inTheWay, "32/logo.png" + inTheWay}));
 }
 
 void TestConversionRun::toleranceIsImageMagicksFuzz_data()

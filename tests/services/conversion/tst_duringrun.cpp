@@ -22,6 +22,8 @@ private slots:
     void runFlagAndBusyState();
     void abandonedMidRun();
     void entriesAddedDuringRunWait();
+    void listChangedDuringRun_data();
+    void listChangedDuringRun();
 };
 
 void TestDuringRun::initTestCase()
@@ -178,6 +180,60 @@ void TestDuringRun::entriesAddedDuringRunWait()
     QCOMPARE(values, QList<double>({50.0, 2.0 / 3.0 * 100.0}));
     QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.png"}));
     QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+}
+
+void TestDuringRun::listChangedDuringRun_data()
+{
+    QTest::addColumn<QString>("change"); // made while the first file converts
+
+    QTest::newRow("second and fourth exchanged") << "exchange 1 3";
+    QTest::newRow("last dragged to the top") << "exchange 3 0";
+    // The window refuses removal during a run; the list itself does not.
+    QTest::newRow("second removed") << "remove 1";
+}
+
+// The run converts the list as it was when it started: entries dragged or removed meanwhile
+// are each converted once, into their own result, and none is left out.
+void TestDuringRun::listChangedDuringRun()
+{
+    QFETCH(QString, change);
+
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QStringList names = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.gif"),
+                               QStringLiteral("d.png")};
+    const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#654321"), QStringLiteral("#a05020"),
+                                 QStringLiteral("#30c030")};
+    for (int i = 0; i < names.size(); ++i)
+        QVERIFY(drawImage(in + QLatin1Char('/') + names.at(i), QStringLiteral("white"), patches.at(i)));
+    const QStringList listed = withFolder(in, names);
+    window.addFiles(listed);
+    window.saveBesideOriginals();
+    QStringList started;
+    connect(&window.run, &ConversionRun::fileStarted, this, [&](int position, const QString &input) {
+        started.append(input);
+        if (position != 1)
+            return;
+        const QStringList words = change.split(QLatin1Char(' '));
+        if (words.first() == QLatin1String("exchange"))
+            window.files.exchange(words.at(1).toInt(), words.at(2).toInt());
+        else
+            window.files.removeAt(words.at(1).toInt());
+    });
+
+    window.start();
+
+    QCOMPARE(started, listed);
+    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    const QList<ConversionBatch::Converted> converted = window.run.convertedFiles();
+    QCOMPARE(converted.size(), listed.size());
+    for (int i = 0; i < listed.size(); ++i) {
+        QCOMPARE(converted.at(i).input, listed.at(i));
+        QCOMPARE(transparencyFault(listed.at(i), converted.at(i).output), QString());
+    }
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "b_tr.png", "c.gif", "c_tr.gif", "d.png",
+                                       "d_tr.png"}));
 }
 
 QTEST_MAIN(TestDuringRun)

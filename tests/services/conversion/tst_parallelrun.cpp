@@ -126,8 +126,9 @@ void TestParallelRun::sameResultsAsOneAtATime()
     QCOMPARE(entries(window.tempFolder()), QStringList());
 }
 
-// Entries whose output is the output or the input of one still running wait for it, and the
-// files after them too, so the results are those of the list order.
+// An entry whose output another file of the run already has fails at once, and the files
+// after it go on; an entry whose input is the output of one still running waits for it, so the
+// results are those of the list order.
 void TestParallelRun::sharedPathsWait()
 {
     Sandbox sandbox;
@@ -151,16 +152,16 @@ void TestParallelRun::sharedPathsWait()
     window.start();
 
     const QStringList order = logLines(log);
-    QCOMPARE(order.size(), 6);
-    QCOMPARE(order.at(0), QStringLiteral("start a/x.png"));
-    QCOMPARE(order.at(1), QStringLiteral("end a/x.png"));
-    // y.png waits too, though its output is free: files start in list order. The two then
-    // start together, so either may write its line first.
-    QStringList together = {order.at(2), order.at(3)};
+    QCOMPARE(order.size(), 4);
+    // b/x.png never reaches a converter: y.png starts beside a/x.png, either writing first.
+    QStringList together = {order.at(0), order.at(1)};
     together.sort();
-    QCOMPARE(together, QStringList({"start b/x.png", "start y.png"}));
-    QCOMPARE(readBytes(out + QLatin1String("/x.png")), QByteArray("second x"));
-    QCOMPARE(window.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(together, QStringList({"start a/x.png", "start y.png"}));
+    QCOMPARE(readBytes(out + QLatin1String("/x.png")), QByteArray("first x"));
+    QCOMPARE(window.messages(),
+             QStringList{QStringLiteral("Done.\n\n1 of 3 files failed:\n%1/b/x.png: %1/a/x.png already has the result "
+                                        "%2/x.png; to keep both, rename one of them")
+                             .arg(in, out)});
 
     // The first entry's output is the second entry's input, a file that appears only once the
     // run has started (listed inputs that exist at the start are never written over): the
