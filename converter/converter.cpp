@@ -13,6 +13,7 @@
 #include "converter/protocol.h"
 #include "converter/reply.h"
 #include "converter/request.h"
+#include "converter/webpanimation.h"
 
 #include <utility>
 
@@ -41,6 +42,13 @@ std::string duration(std::chrono::milliseconds span)
 {
     return span.count() % 1000 == 0 ? std::to_string(span.count() / 1000) + " seconds"
                                     : std::to_string(span.count()) + " milliseconds";
+}
+
+// Whether ImageMagick reported an error (not a warning) for the wand's pictures, even where
+// the step itself went on.
+bool failedIn(MagickWand *wand)
+{
+    return MagickGetExceptionType(wand) >= ErrorException;
 }
 
 // Why a step failed, in ImageMagick's words when it left any.
@@ -96,11 +104,20 @@ Reply Converter::handle(const Request &request, int input, int output)
     deadline.watch(wand.get());
     // Only the fence's decoder: the format is named, so ImageMagick does not guess it.
     MagickSetFormat(wand.get(), FormatFence::coder(format));
-    if (!MagickReadImageBlob(wand.get(), file.bytes().data(), file.bytes().size()) || deadline.passed())
+    // A decoder that meets damage it cannot get past reports an error but may still hand over
+    // a picture, with whatever its memory held where the damage was: only a warning lets the
+    // picture through.
+    if (!MagickReadImageBlob(wand.get(), file.bytes().data(), file.bytes().size()) || failedIn(wand.get())
+        || deadline.passed())
         return libraryFailure(wand.get(), deadline, std::string("decode the ") + FormatFence::coder(format) + " picture");
     MagickClearException(wand.get());
 
     const std::size_t frames = MagickGetNumberImages(wand.get());
+    if (format == FormatFence::Format::WebP) {
+        const WebPAnimation container(file.bytes());
+        if (container.animated() && container.frames() != frames)
+            return failed(ConverterProtocol::LibraryError, "the WebP animation is damaged: libwebp cannot read its frames");
+    }
     if (frames > 1 && !written.holdsSeveralFrames())
         return Reply::failed(ConverterProtocol::TooManyFrames)
             .add(ConverterProtocol::FramesKey, std::to_string(frames))
@@ -124,21 +141,22 @@ Reply Converter::handle(const Request &request, int input, int output)
     const double fuzz = request.fuzz() / 100.0 * (double(QuantumRange) + 1.0);
     MagickResetIterator(wand.get());
     while (MagickNextImage(wand.get())) {
-        if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || deadline.passed())
+        if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || failedIn(wand.get())
+            || deadline.passed())
             return libraryFailure(wand.get(), deadline, "make the colour transparent");
         if (!MagickSetImageFormat(wand.get(), written.coder().c_str()))
             return libraryFailure(wand.get(), deadline, "write " + written.name());
     }
     MagickSetFormat(wand.get(), written.coder().c_str());
 
-    std::size_t length = 0;
-    const Blob blob = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), length)
-                                : Blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
-    if (!blob || length == 0 || deadline.passed())
-        return libraryFailure(wand.get(), deadline, "write " + written.name());
-
     OutputFile out(output);
-    if (!out.write(blob.get(), length))
+    if (!out.stream())
+        return failed(ConverterProtocol::WriteError, out.problem());
+    const bool encoded = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), out)
+                                   : MagickWriteImagesFile(wand.get(), out.stream()) != MagickFalse;
+    if (!encoded || failedIn(wand.get()) || out.empty() || deadline.passed())
+        return libraryFailure(wand.get(), deadline, "write " + written.name());
+    if (!out.deliver())
         return failed(ConverterProtocol::WriteError, out.problem());
     return Reply::done(frames);
 }
