@@ -25,14 +25,17 @@ Reply failed(const char *reason, const std::string &message)
 }
 
 // ImageMagick's words without the place in its sources and without the empty file name of a
-// picture that has none ("improper image header `' @ error/gif.c/ReadGIFImage/1047").
+// picture that has none ("improper image header `' @ error/gif.c/ReadGIFImage/1047"), nor
+// that name's frame number alone ("no pixels defined in cache `[0]'").
 std::string words(const std::string &description)
 {
     std::string text = description.substr(0, description.rfind(" @ "));
     const std::size_t quote = text.rfind(" `");
     if (quote != std::string::npos && text.back() == '\'') {
         const std::string quoted = text.substr(quote + 2, text.size() - quote - 3);
-        if (quoted.empty() || quoted.back() == ':')
+        const bool frameNumber = quoted.size() > 2 && quoted.front() == '[' && quoted.back() == ']'
+                                 && quoted.find_first_not_of("0123456789", 1) == quoted.size() - 1;
+        if (quoted.empty() || quoted.back() == ':' || frameNumber)
             text.resize(quote);
     }
     return text;
@@ -133,6 +136,10 @@ Reply Converter::handle(const Request &request, int input, int output)
         Wand shown(MagickCoalesceImages(wand.get()), &DestroyMagickWand);
         if (!shown || deadline.passed())
             return libraryFailure(wand.get(), deadline, "put the animation's frames together");
+        // Putting the frames together complains of a frame that lies wholly outside the canvas
+        // (one that no viewer shows, and that it leaves out as it should); every frame it puts
+        // together decoded without an error, so only a missing result fails.
+        MagickClearException(shown.get());
         wand = std::move(shown);
         deadline.watch(wand.get());
     }

@@ -365,6 +365,12 @@ void ConverterLoopTest::damagedPictures_data()
     QTest::newRow("WebP animation, a frame outside the canvas")
         << frameOutsideTheCanvas(drawn(scatteredFrames(), QStringLiteral("drawn.webp"))) << QByteArray("gif") << false
         << QStringLiteral("^the WebP animation is damaged: libwebp cannot read its frames$");
+    // ImageMagick complains when it puts the frames together, but leaves the frame out as every
+    // viewer does.
+    QStringList outside = scatteredFrames();
+    outside.replace(outside.indexOf("+10+8"), QStringLiteral("+1000+8"));
+    QTest::newRow("GIF, a frame wholly outside the canvas") << drawn(outside, QStringLiteral("drawn.gif"))
+                                                            << QByteArray("gif") << true << QString();
     QTest::newRow("JPEG cut short") << baseline.left(baseline.size() * 2 / 3) << QByteArray("png") << true << QString();
     QTest::newRow("progressive JPEG cut short") << progressive.left(progressive.size() * 2 / 3) << QByteArray("png")
                                                 << true << QString();
@@ -372,7 +378,7 @@ void ConverterLoopTest::damagedPictures_data()
 
 // Between other pictures, again and again: a picture ImageMagick reports an error for fails each
 // time in its words (those the command line prints), and nothing is written; one it only warns
-// about is converted to the same bytes each time.
+// about is converted to the same pixels each time.
 void ConverterLoopTest::damagedPictures()
 {
     QFETCH(QByteArray, content);
@@ -397,6 +403,8 @@ void ConverterLoopTest::damagedPictures()
         QByteArray outcome = result.readAll();
         if (converts) {
             QCOMPARE(reply.value(QByteArray()), QByteArray("done"));
+            // Its pixels: a PNG also holds the time it was written.
+            outcome = pixels(output);
             QVERIFY(!outcome.isEmpty());
         } else {
             QCOMPARE(reply.value(QByteArray()), QByteArray("failed"));
