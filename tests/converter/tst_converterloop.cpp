@@ -377,7 +377,7 @@ void ConverterLoopTest::damagedPictures_data()
 }
 
 // Between other pictures, again and again: a picture ImageMagick reports an error for fails each
-// time in its words (those the command line prints), and nothing is written; one it only warns
+// time in its words, and nothing is written; one it only warns
 // about is converted to the same pixels each time.
 void ConverterLoopTest::damagedPictures()
 {
@@ -419,11 +419,10 @@ void ConverterLoopTest::damagedPictures()
     }
     if (converts)
         return;
-    QVERIFY2(said.contains("@ error/") || !message.isEmpty(), said.constData());
-    if (!message.isEmpty())
-        QVERIFY2(QRegularExpression(message).match(QString::fromUtf8(first)).hasMatch(), first.constData());
+    if (message.isEmpty())
+        QVERIFY2(said.contains("@ error/") && said.contains(first), qPrintable(first + " is not among: " + said));
     else
-        QVERIFY2(said.contains(first), qPrintable(first + " is not among: " + said));
+        QVERIFY2(QRegularExpression(message).match(QString::fromUtf8(first)).hasMatch(), first.constData());
 }
 
 void ConverterLoopTest::animationGivesTheSameEveryTime_data()
