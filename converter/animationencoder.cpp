@@ -2,6 +2,7 @@
 
 #include "converter/filedeadline.h"
 #include "converter/gifplayer.h"
+#include "converter/outputfile.h"
 
 namespace {
 
@@ -17,21 +18,24 @@ AnimationEncoder::AnimationEncoder(FileDeadline &deadline)
 {
 }
 
-Blob AnimationEncoder::encode(MagickWand *painted, const std::string &coder, std::size_t &length) const
+bool AnimationEncoder::encode(MagickWand *painted, const std::string &coder, OutputFile &out) const
 {
     MagickResetIterator(painted);
     while (MagickNextImage(painted))
         MagickSetImageDispose(painted, BackgroundDispose);
     // WebP's encoder crops the frames to their changes itself; the pages of a TIFF are whole.
     if (coder == "GIF") {
-        Blob file = optimised(painted, coder, length);
-        if (file || m_deadline.passed())
-            return file;
+        std::size_t length = 0;
+        const Blob file = optimised(painted, coder, length);
+        if (file)
+            return std::fwrite(file.get(), 1, length, out.stream()) == length;
+        if (m_deadline.passed())
+            return false;
         // The full frames are written instead; a failure then is theirs to report.
         MagickClearException(painted);
     }
     MagickSetFormat(painted, coder.c_str());
-    return Blob(MagickGetImagesBlob(painted, &length), &MagickRelinquishMemory);
+    return MagickWriteImagesFile(painted, out.stream()) != MagickFalse;
 }
 
 Blob AnimationEncoder::optimised(MagickWand *painted, const std::string &coder, std::size_t &length) const

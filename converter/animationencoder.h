@@ -6,6 +6,7 @@
 #include <string>
 
 class FileDeadline;
+class OutputFile;
 
 // Writes an animation whose frames have been painted in full, so that it plays exactly the
 // painted frames. ImageMagick's encoders draw every frame over what the frame before leaves;
@@ -23,9 +24,10 @@ public:
     // The deadline must watch the painted frames' wand.
     explicit AnimationEncoder(FileDeadline &deadline);
 
-    // The file of the painted frames in the format of ImageMagick's coder; null when it could
-    // not be written (the painted wand's exception says why).
-    Blob encode(MagickWand *painted, const std::string &coder, std::size_t &length) const;
+    // Writes the file of the painted frames, in the format of ImageMagick's coder, to out;
+    // false when it could not be written (the painted wand's exception says why, or out's
+    // problem).
+    bool encode(MagickWand *painted, const std::string &coder, OutputFile &out) const;
 
 private:
     Blob optimised(MagickWand *painted, const std::string &coder, std::size_t &length) const;

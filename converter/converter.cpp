@@ -13,6 +13,7 @@
 #include "converter/protocol.h"
 #include "converter/reply.h"
 #include "converter/request.h"
+#include "converter/webpanimation.h"
 
 #include <utility>
 
@@ -24,17 +25,27 @@ Reply failed(const char *reason, const std::string &message)
 }
 
 // ImageMagick's words without the place in its sources and without the empty file name of a
-// picture that has none ("improper image header `' @ error/gif.c/ReadGIFImage/1047").
+// picture that has none ("improper image header `' @ error/gif.c/ReadGIFImage/1047"), nor
+// that name's frame number alone ("no pixels defined in cache `[0]'").
 std::string words(const std::string &description)
 {
     std::string text = description.substr(0, description.rfind(" @ "));
     const std::size_t quote = text.rfind(" `");
     if (quote != std::string::npos && text.back() == '\'') {
         const std::string quoted = text.substr(quote + 2, text.size() - quote - 3);
-        if (quoted.empty() || quoted.back() == ':')
+        const bool frameNumber = quoted.size() > 2 && quoted.front() == '[' && quoted.back() == ']'
+                                 && quoted.find_first_not_of("0123456789", 1) == quoted.size() - 1;
+        if (quoted.empty() || quoted.back() == ':' || frameNumber)
             text.resize(quote);
     }
     return text;
+}
+
+// Whether ImageMagick reported an error (not a warning) for the wand's pictures, even where
+// the step itself went on.
+bool failedIn(MagickWand *wand)
+{
+    return MagickGetExceptionType(wand) >= ErrorException;
 }
 
 // Why a step failed: the limit it ran into, else ImageMagick's words when it left any.
@@ -98,11 +109,21 @@ Reply Converter::handle(const Request &request, int input, int output)
     deadline.watch(wand.get());
     // Only the fence's decoder: the format is named, so ImageMagick does not guess it.
     MagickSetFormat(wand.get(), FormatFence::coder(format));
-    if (!MagickReadImageBlob(wand.get(), file.bytes().data(), file.bytes().size()) || deadline.passed())
-        return libraryFailure(wand.get(), deadline, m_session.limits(), declared, std::string("decode the ") + FormatFence::coder(format) + " picture");
+    // A decoder that meets damage it cannot get past reports an error but may still hand over
+    // a picture, with whatever its memory held where the damage was: only a warning lets the
+    // picture through.
+    if (!MagickReadImageBlob(wand.get(), file.bytes().data(), file.bytes().size()) || failedIn(wand.get())
+        || deadline.passed())
+        return libraryFailure(wand.get(), deadline, m_session.limits(), declared,
+                              std::string("decode the ") + FormatFence::coder(format) + " picture");
     MagickClearException(wand.get());
 
     const std::size_t frames = MagickGetNumberImages(wand.get());
+    if (format == FormatFence::Format::WebP) {
+        const WebPAnimation container(file.bytes());
+        if (container.animated() && container.frames() != frames)
+            return failed(ConverterProtocol::LibraryError, "the WebP animation is damaged: libwebp cannot read its frames");
+    }
     if (frames > 1 && !written.holdsSeveralFrames())
         return Reply::failed(ConverterProtocol::TooManyFrames)
             .add(ConverterProtocol::FramesKey, std::to_string(frames))
@@ -118,6 +139,10 @@ Reply Converter::handle(const Request &request, int input, int output)
         Wand shown(MagickCoalesceImages(wand.get()), &DestroyMagickWand);
         if (!shown || deadline.passed())
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "put the animation's frames together");
+        // Putting the frames together complains of a frame that lies wholly outside the canvas
+        // (one that no viewer shows, and that it leaves out as it should); every frame it puts
+        // together decoded without an error, so only a missing result fails.
+        MagickClearException(shown.get());
         wand = std::move(shown);
         deadline.watch(wand.get());
     }
@@ -126,21 +151,22 @@ Reply Converter::handle(const Request &request, int input, int output)
     const double fuzz = request.fuzz() / 100.0 * (double(QuantumRange) + 1.0);
     MagickResetIterator(wand.get());
     while (MagickNextImage(wand.get())) {
-        if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || deadline.passed())
+        if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || failedIn(wand.get())
+            || deadline.passed())
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "make the colour transparent");
         if (!MagickSetImageFormat(wand.get(), written.coder().c_str()))
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     }
     MagickSetFormat(wand.get(), written.coder().c_str());
 
-    std::size_t length = 0;
-    const Blob blob = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), length)
-                                : Blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
-    if (!blob || length == 0 || deadline.passed())
-        return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
-
     OutputFile out(output);
-    if (!out.write(blob.get(), length))
+    if (!out.stream())
+        return failed(ConverterProtocol::WriteError, out.problem());
+    const bool encoded = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), out)
+                                   : MagickWriteImagesFile(wand.get(), out.stream()) != MagickFalse;
+    if (!encoded || failedIn(wand.get()) || out.empty() || deadline.passed())
+        return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
+    if (!out.deliver())
         return failed(ConverterProtocol::WriteError, out.problem());
     return Reply::done(frames);
 }

@@ -3,8 +3,47 @@
 #include "converter/magickapi.h"
 #include "converter/policytext.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include <malloc.h>
+
+namespace {
+
+// Every buffer ImageMagick takes starts out zero. A decoder that leaves part of a picture
+// unwritten (a strip it could not read, an animation's frame it did not decode) then leaves
+// zeros, never the pixels of a picture the converter read before: what a file gives does not
+// depend on what the converter did earlier.
+void *zeroed(std::size_t size)
+{
+    return std::calloc(1, size);
+}
+
+void *resizedZeroed(void *memory, std::size_t size)
+{
+    const std::size_t before = memory ? malloc_usable_size(memory) : 0;
+    void *resized = std::realloc(memory, size);
+    if (resized && size > before)
+        std::memset(static_cast<char *>(resized) + before, 0, size - before);
+    return resized;
+}
+
+void *alignedZeroed(std::size_t size, std::size_t alignment)
+{
+    void *memory = nullptr;
+    if (posix_memalign(&memory, alignment, size) != 0)
+        return nullptr;
+    std::memset(memory, 0, size);
+    return memory;
+}
+
+} // namespace
+
 MagickSession::MagickSession()
 {
+    // Before ImageMagick takes its first buffer.
+    SetMagickMemoryMethods(&zeroed, &resizedZeroed, &std::free);
+    SetMagickAlignedMemoryMethods(&alignedZeroed, &std::free);
     MagickWandGenesis();
     ExceptionInfo *exception = AcquireExceptionInfo();
     if (!SetMagickSecurityPolicy(ConverterPolicy::Text, exception)) {

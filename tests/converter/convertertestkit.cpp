@@ -37,6 +37,14 @@ bool runConverter(const QStringList &arguments, QByteArray *output)
     return true;
 }
 
+QByteArray complaints(const QString &file)
+{
+    QProcess process;
+    process.start(commandLineConverter(), {file, QStringLiteral("null:")});
+    process.waitForFinished(60000);
+    return process.readAllStandardError();
+}
+
 QByteArray pixels(const QString &file)
 {
     QByteArray dump;

@@ -17,6 +17,9 @@ QString commandLineConverter();
 // Runs the command-line converter; false (with a warning) when it fails. Its standard output
 // goes to output when given.
 bool runConverter(const QStringList &arguments, QByteArray *output = nullptr);
+// What the command-line converter prints on its standard error when it reads the file: its
+// warnings and errors, each with its place ("@ warning/..." or "@ error/...").
+QByteArray complaints(const QString &file);
 // Every pixel of every frame, 16 bits per channel, red, green, blue and alpha.
 QByteArray pixels(const QString &file);
 // Format, size and whether it has alpha, of every frame, a line each ("PNG 48x32 True").

@@ -5,12 +5,14 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <utility>
 
 using namespace ConverterTestKit;
 
@@ -91,6 +93,21 @@ QStringList optimisedAnimation()
                                                   "-fill", "#f4f4f4", "-draw", "rectangle 40,24 43,27"};
     return QStringList{"-loop", "3", "-delay", "10", "("} + first + QStringList{")", "-delay", "20", "("} + second
            + QStringList{")", "-delay", "30", "("} + third + QStringList{")", "-layers", "Optimize"};
+}
+
+// An everyday picture of any size, down to a single pixel: white with a red block, a green
+// disc and a band of colours running from blue to yellow (16-bit steps in a 16-bit picture).
+QStringList sceneOfSize(int width, int height)
+{
+    QStringList drawing{"-size", QStringLiteral("%1x%2").arg(width).arg(height), "xc:white"};
+    if (width < 8 || height < 8)
+        return drawing;
+    drawing << "-fill" << "red" << "-draw" << QStringLiteral("rectangle 1,1 %1,%2").arg(width / 4).arg(height / 2)
+            << "-fill" << "#00ff00" << "-draw"
+            << QStringLiteral("circle %1,%2 %3,%2").arg(width * 2 / 3).arg(height / 3).arg(width * 2 / 3 + width / 8)
+            << "(" << "-size" << QStringLiteral("%1x%2").arg(width).arg(height / 4) << "gradient:blue-yellow" << ")"
+            << "-geometry" << QStringLiteral("+0+%1").arg(height - height / 4) << "-composite";
+    return drawing;
 }
 
 // Where two pixel dumps of 16-bit RGBA differ first; empty when they do not.
@@ -230,6 +247,57 @@ void ConverterPixelsTest::sameAsCommandLine_data()
     QTest::newRow("a colour as #rrggbb") << scene() << "PNG24:in.png" << QByteArray("#ff0000") << 0.0 << QByteArray("png") << 1;
     QTest::newRow("fuzz 5") << scene() << "PNG24:in.png" << QByteArray("white") << 5.0 << QByteArray("png") << 1;
     QTest::newRow("fuzz 25, 16 bits") << scene() << "PNG48:in.png" << QByteArray("white") << 25.0 << QByteArray("png") << 1;
+
+    // Everyday pictures of every format at several sizes, among them those whose pixels fill
+    // exactly 64 KiB (128 x 128 at 32 bits) or just short of it, and a single pixel; every
+    // kind of picture at the 64 KiB size.
+    struct Kind
+    {
+        const char *name;
+        QStringList options; // convert's options after the drawing
+        const char *input;
+        const char *extension;
+        bool everySize;
+    };
+    const QList<Kind> kinds{
+        {"PNG, 8 bits", {}, "PNG24:in.png", "png", true},
+        {"PNG, 16 bits", {}, "PNG48:in.png", "png", true},
+        {"PNG, palette", {}, "PNG8:in.png", "png", false},
+        {"PNG, grey", {"-colorspace", "Gray", "-depth", "8"}, "in.png", "png", false},
+        {"PNG, 16-bit grey", {"-colorspace", "Gray", "-depth", "16"}, "in.png", "png", false},
+        {"GIF", {}, "in.gif", "gif", true},
+        {"JPEG", {}, "in.jpg", "jpg", true},
+        {"JPEG, grey", {"-colorspace", "Gray"}, "in.jpg", "jpg", false},
+        {"BMP", {}, "in.bmp", "bmp", true},
+        {"BMP, palette", {"-type", "Palette"}, "BMP3:in.bmp", "bmp", false},
+        {"TIFF, 8 bits", {"-depth", "8"}, "in.tif", "tif", true},
+        {"TIFF, 16 bits", {"-depth", "16"}, "in.tif", "tif", true},
+        {"TIFF, grey", {"-colorspace", "Gray", "-depth", "8"}, "in.tif", "tif", false},
+        {"TIFF, palette", {"-type", "Palette"}, "in.tif", "tif", false},
+        {"WebP", {}, "in.webp", "webp", true},
+        {"WebP, lossless", {"-define", "webp:lossless=true"}, "in.webp", "webp", false},
+        {"ICO", {}, "in.ico", "ico", true},
+    };
+    const QSize fullBlock(128, 128);
+    for (const QSize &size : {QSize(1, 1), QSize(128, 127), fullBlock, QSize(200, 200)}) {
+        const QString sized = QStringLiteral(", %1x%2").arg(size.width()).arg(size.height());
+        for (const Kind &kind : kinds) {
+            if (kind.everySize || size == fullBlock)
+                QTest::newRow(qPrintable(kind.name + sized))
+                    << sceneOfSize(size.width(), size.height()) + kind.options << kind.input << QByteArray("white")
+                    << 0.0 << QByteArray(kind.extension) << 1;
+        }
+    }
+    // Every other compression ImageMagick writes TIFF with here (RLE is PackBits; Group4 makes
+    // the picture black and white). Not Fax: ImageMagick writes a fax picture with transparency
+    // as one that neither it nor libtiff reads back.
+    const QList<std::pair<const char *, const char *>> compressions{
+        {"LZW", "8"}, {"LZW", "16"}, {"Zip", "8"}, {"Zip", "16"}, {"JPEG", "8"},
+        {"RLE", "8"}, {"LZMA", "8"}, {"Zstd", "8"}, {"Group4", "8"}};
+    for (const auto &[compression, depth] : compressions)
+        QTest::newRow(qPrintable(QStringLiteral("TIFF, %1, %2 bits, 128x128").arg(QLatin1String(compression), QLatin1String(depth))))
+            << sceneOfSize(fullBlock.width(), fullBlock.height()) + QStringList{"-depth", depth, "-compress", compression}
+            << "in.tif" << QByteArray("white") << 0.0 << QByteArray("tif") << 1;
 }
 
 void ConverterPixelsTest::sameAsCommandLine()
