@@ -79,6 +79,7 @@ void ConversionBatch::start(int count, Prepare prepare)
     m_converted.clear();
     m_failed.clear();
     m_clearedFolders.clear();
+    m_made.clear();
     startMore();
 }
 
@@ -164,6 +165,14 @@ void ConversionBatch::startMore()
                 break;
             Job job = std::move(*m_waiting);
             m_waiting.reset();
+            // A result never replaces another result of the batch. Only a file that has made its
+            // output holds the place: one that failed or was missing leaves it to the next.
+            const auto made = m_made.constFind(job.outputKey);
+            if (made != m_made.cend()) {
+                fail(job, m_sameResult ? m_sameResult(*made, job.position, job.entry.output)
+                                       : tr("its result %1 was made from another file").arg(job.entry.output));
+                continue;
+            }
             launch(std::move(job));
         }
     } while (m_startAgain && m_active);
@@ -312,6 +321,7 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
     // A temporary output that was not put in place goes before anyone hears of the file.
     job.folder.reset();
     if (converted) {
+        m_made.insert(job.outputKey, job.position);
         m_converted.append({job.position, job.entry.input, job.entry.output, job.entry.savedAsPng});
         emit fileFinished(job.position, true);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
@@ -55,6 +56,8 @@ public:
     };
     // Prepares the file at a position (1 to count) when its turn comes.
     using Prepare = std::function<Entry(int position)>;
+    // Why the file at position gets no result: the file at earlier has made its output already.
+    using SameResult = std::function<QString(int earlier, int position, const QString &output)>;
 
     // converter is the converter program; environment, the environment it runs in.
     ConversionBatch(QString converter, QProcessEnvironment environment, QObject *parent = nullptr);
@@ -65,6 +68,8 @@ public:
     void setPassInterval(int milliseconds) { m_passInterval = milliseconds; }
     // Converters started ahead that the batch takes before it starts any of its own.
     void setPool(ConverterPool *pool) { m_pool = pool; }
+    // Words the failure of a file whose output an earlier file of the batch has made.
+    void setSameResult(SameResult sameResult) { m_sameResult = std::move(sameResult); }
 
     // Converts the files at the positions 1 to count; finished() follows when all have ended.
     void start(int count, Prepare prepare);
@@ -114,6 +119,7 @@ private:
     QProcessEnvironment m_environment;
     ConverterPool *m_pool = nullptr;
     Prepare m_prepare;
+    SameResult m_sameResult;
     int m_jobs = 1;
     int m_passInterval = 100;
     int m_count = 0;
@@ -127,4 +133,6 @@ private:
     QSet<QString> m_clearedFolders; // output folders rid of what killed runs left there
     QList<Converted> m_converted;
     QList<Failure> m_failed;
+    // The outputs made so far, by place, with the position of the file each one is made from.
+    QHash<QString, int> m_made;
 };

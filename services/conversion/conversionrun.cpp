@@ -166,6 +166,9 @@ bool ConversionRun::startConverting()
     m_batch->setParallelJobs(jobs);
     m_batch->setPool(m_pool.get());
     m_batch->setPassInterval(m_passInterval);
+    m_batch->setSameResult([this](int earlier, int position, const QString &output) {
+        return sameResult(earlier, position, output);
+    });
     connect(m_batch.get(), &ConversionBatch::started, this, &ConversionRun::fileStarted);
     connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
     connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
@@ -174,7 +177,6 @@ bool ConversionRun::startConverting()
     // neither converted twice nor left out.
     m_entries = m_files.entries();
     m_inputs = RunInputs(m_files.texts());
-    m_results.clear();
     m_total = m_entries.size();
     m_converted.clear();
     m_failed.clear();
@@ -202,7 +204,6 @@ void ConversionRun::collectResults()
     m_failed = m_batch->failedFiles();
     m_entries.clear();
     m_inputs = RunInputs();
-    m_results.clear();
 }
 
 void ConversionRun::end()
@@ -243,8 +244,7 @@ void ConversionRun::chooseOutput(const FileListModel::Entry &listed, ConversionB
     destination.intoFolder = m_choices.saveIntoFolder();
     destination.besideInput = m_choices.saveBeside();
     destination.folder = m_choices.outputFolder();
-    const bool intoFolder = destination.intoFolder || !destination.besideInput;
-    const bool keepFolders = intoFolder && m_choices.keepFolderStructure();
+    const bool keepFolders = intoOutputFolder() && m_choices.keepFolderStructure();
     if (keepFolders && !listed.addedThrough.isEmpty()) {
         const std::optional<QString> subfolder = SubfolderBelow(listed.text, listed.addedThrough);
         if (!subfolder) {
@@ -270,24 +270,26 @@ void ConversionRun::chooseOutput(const FileListModel::Entry &listed, ConversionB
             return;
     }
 
-    const QString place = PlaceOf(output.path);
-    const auto earlier = m_results.constFind(place);
-    if (earlier != m_results.cend()) {
-        entry.refusal = sameResult(*earlier, listed, output.path, intoFolder && !keepFolders);
-        return;
-    }
-    m_results.insert(place, listed);
     entry.output = output.path;
     entry.savedAsPng = output.savedAsPng;
 }
 
-// Why a listed file gets no result: an earlier one of the run already has its result's place.
-QString ConversionRun::sameResult(const FileListModel::Entry &earlier, const FileListModel::Entry &listed,
-                                  const QString &output, bool foldersCouldBeKept) const
+// Whether results go into the output folder: with neither save option chosen, the folder box
+// decides.
+bool ConversionRun::intoOutputFolder() const
 {
+    return m_choices.saveIntoFolder() || !m_choices.saveBeside();
+}
+
+// Why a listed file gets no result: an earlier one of the run has made its result already.
+QString ConversionRun::sameResult(int earlierPosition, int position, const QString &output) const
+{
+    const FileListModel::Entry &earlier = m_entries.at(earlierPosition - 1);
+    const FileListModel::Entry &listed = m_entries.at(position - 1);
     if (earlier.text == listed.text || IsSameFile(earlier.text, listed.text))
         return tr("listed more than once: its result %1 is made from the entry before").arg(output);
     // Kept folders part files that came through folders from different places below them.
+    const bool foldersCouldBeKept = intoOutputFolder() && !m_choices.keepFolderStructure();
     const bool foldersWouldPart = foldersCouldBeKept && !earlier.addedThrough.isEmpty()
                                   && !listed.addedThrough.isEmpty()
                                   && SubfolderBelow(earlier.text, earlier.addedThrough)

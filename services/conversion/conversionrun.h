@@ -74,9 +74,8 @@ private:
     QProcessEnvironment converterEnvironment(int jobs) const;
     ConversionBatch::Entry prepare(int position);
     void chooseOutput(const FileListModel::Entry &listed, ConversionBatch::Entry &entry);
-    // foldersCouldBeKept: the results go into the output folder without "Keep folder structure".
-    QString sameResult(const FileListModel::Entry &earlier, const FileListModel::Entry &listed, const QString &output,
-                       bool foldersCouldBeKept) const;
+    bool intoOutputFolder() const;
+    QString sameResult(int earlierPosition, int position, const QString &output) const;
     void onPass(int passes);
     void onFileFinished();
     void onBatchFinished();
@@ -107,9 +106,6 @@ private:
     QList<FileListModel::Entry> m_entries;
     // The listed files of the run: no result may replace any of them.
     RunInputs m_inputs;
-    // The results of the run so far, by place, with the listed file each one is made from: no
-    // result may replace another.
-    QHash<QString, FileListModel::Entry> m_results;
     QList<ConversionBatch::Converted> m_converted;
     QList<ConversionBatch::Failure> m_failed;
     int m_total = 0;

@@ -646,7 +646,8 @@ void TestConversionRun::jpegResultsAreSavedAsPng()
 void TestConversionRun::resultsNeverReplaceResults_data()
 {
     QTest::addColumn<QStringList>("listed");   // drawn in the sandbox folder "d", in list order; "name|folder":
-                                               // added through the folder "folder" (as a walk adds it)
+                                               // added through the folder "folder" (as a walk adds it);
+                                               // "name!": text, no picture
     QTest::addColumn<QString>("destination");  // "out", "out+keep" (with "Keep folder structure"), or "beside"
     QTest::addColumn<QStringList>("results");  // "output<input": every file the run wrote, and whose result it holds
     QTest::addColumn<QStringList>("failures"); // "input: reason", in list order; "@" stands for "d/"
@@ -655,6 +656,8 @@ void TestConversionRun::resultsNeverReplaceResults_data()
     const QString keepOrRename = QStringLiteral("; to keep both, turn on \"Keep folder structure\" or rename one of them");
     const QString rename = QStringLiteral("; to keep both, rename one of them");
     const QStringList tree = {"tree/16/logo.png|tree", "tree/32/logo.png|tree"};
+    const QString notAPicture =
+        QStringLiteral("not a picture in a format Vitrello converts (PNG, GIF, JPEG, BMP, TIFF, WebP, ICO)");
     QTest::newRow("same names in sub-folders, into one folder")
         << tree << "out" << QStringList{"out/logo.png<tree/16/logo.png"}
         << QStringList{"tree/32/logo.png: @tree/16/logo.png already has the result @out/logo.png" + keepOrRename} << 0;
@@ -687,6 +690,13 @@ void TestConversionRun::resultsNeverReplaceResults_data()
     QTest::newRow("a file alone and one at the top of an added folder")
         << QStringList{"a/logo.png", "tree/logo.png|tree"} << "out+keep" << QStringList{"out/logo.png<a/logo.png"}
         << QStringList{"tree/logo.png: @a/logo.png already has the result @out/logo.png" + rename} << 0;
+    // Only a result that was made holds its place: the next file of that name takes it.
+    QTest::newRow("the first of two names fails, the second gets the result")
+        << QStringList{"tree/16/logo.png!|tree", "tree/32/logo.png|tree", "tree/64/logo.png|tree"} << "out"
+        << QStringList{"out/logo.png<tree/32/logo.png"}
+        << QStringList{"tree/16/logo.png: " + notAPicture,
+                       "tree/64/logo.png: @tree/32/logo.png already has the result @out/logo.png" + keepOrRename}
+        << 0;
 }
 
 // A result never replaces another result of the same run: the later file fails and names the
@@ -703,13 +713,18 @@ void TestConversionRun::resultsNeverReplaceResults()
     RunModels window(sandbox);
     const QString root = sandbox.makeFolder(QStringLiteral("d"));
     sandbox.makeFolder(QStringLiteral("d/out"));
-    const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#a05020")};
+    const QStringList patches = {QStringLiteral("#123456"), QStringLiteral("#a05020"), QStringLiteral("#20a050")};
     QStringList names;
     for (int i = 0; i < listed.size(); ++i) {
-        const QString name = listed.at(i).section(QLatin1Char('|'), 0, 0);
+        QString name = listed.at(i).section(QLatin1Char('|'), 0, 0);
+        const bool noPicture = name.endsWith(QLatin1Char('!'));
+        name.remove(QLatin1Char('!'));
         const QString path = root + QLatin1Char('/') + name;
         QDir().mkpath(QFileInfo(path).path());
-        QCOMPARE(drawPicture(path, patches.at(i)), QString());
+        if (noPicture)
+            writeBytes(path, "no picture");
+        else
+            QCOMPARE(drawPicture(path, patches.at(i)), QString());
         const QString through = listed.at(i).section(QLatin1Char('|'), 1);
         window.files.append(QStringList{path}, through.isEmpty() ? QString() : root + QLatin1Char('/') + through + QLatin1Char('/'));
         names.append(name);

@@ -126,8 +126,8 @@ void TestParallelRun::sameResultsAsOneAtATime()
     QCOMPARE(entries(window.tempFolder()), QStringList());
 }
 
-// An entry whose output another file of the run already has fails at once, and the files
-// after it go on; an entry whose input is the output of one still running waits for it, so the
+// An entry whose output is that of a file still running waits for it, then fails once that one
+// has made it; an entry whose input is the output of one still running waits for it, so the
 // results are those of the list order.
 void TestParallelRun::sharedPathsWait()
 {
@@ -151,12 +151,8 @@ void TestParallelRun::sharedPathsWait()
 
     window.start();
 
-    const QStringList order = logLines(log);
-    QCOMPARE(order.size(), 4);
-    // b/x.png never reaches a converter: y.png starts beside a/x.png, either writing first.
-    QStringList together = {order.at(0), order.at(1)};
-    together.sort();
-    QCOMPARE(together, QStringList({"start a/x.png", "start y.png"}));
+    // b/x.png never reaches a converter, and the files after it wait their turn behind it.
+    QCOMPARE(logLines(log), QStringList({"start a/x.png", "end a/x.png", "start y.png", "end y.png"}));
     QCOMPARE(readBytes(out + QLatin1String("/x.png")), QByteArray("first x"));
     QCOMPARE(window.messages(),
              QStringList{QStringLiteral("Done.\n\n1 of 3 files failed:\n%1/b/x.png: %1/a/x.png already has the result "
