@@ -13,7 +13,7 @@
 //
 // Request:
 //   convert
-//   colour=<an ImageMagick colour name or #rrggbb>
+//   colour=<an ImageMagick colour name, #rrggbb or #rrrrggggbbbb>
 //   fuzz=<the tolerance in percent of the colour range, 0 to 100>
 //   extension=<the output name's extension in lower case; empty: keep the input's format>
 // Reply when the result has been written to the output:

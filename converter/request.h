@@ -5,7 +5,7 @@
 #include <string_view>
 
 // One "convert" request as the converter received it (see protocol.h), checked for form: a
-// colour that looks like a colour name or #rrggbb, a tolerance from 0 to 100 and an extension
+// colour that looks like a colour name, #rrggbb or #rrrrggggbbbb, a tolerance from 0 to 100 and an extension
 // of plain letters and digits. Whether ImageMagick knows the colour is the converter's question.
 class Request
 {

@@ -29,7 +29,7 @@ const QBrush &checkerboard()
 PreviewPane::PreviewPane(QWidget *parent)
     : QWidget(parent)
 {
-    setMinimumSize(120, 90);
+    setMinimumSize(80, 60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

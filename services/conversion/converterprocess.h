@@ -49,7 +49,7 @@ public:
 
     struct Request
     {
-        QString colour;    // as ImageMagick names it, or #rrggbb
+        QString colour;    // as ImageMagick names it, or #rrggbb / #rrrrggggbbbb
         double fuzz = 0;   // the tolerance, in percent of the colour range
         QString extension; // the output's extension; empty: the input's own format
     };

@@ -38,14 +38,54 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// A memory file the converter wrote into, closed when the last read that needs it lets go;
+// a read dropped before it began never opens it.
+struct WrittenFile
+{
+    explicit WrittenFile(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    ~WrittenFile() { ::close(fd); }
+    WrittenFile(const WrittenFile &) = delete;
+    WrittenFile &operator=(const WrittenFile &) = delete;
+    const int fd;
+};
+
+// Everything the converter wrote into the memory file.
+QByteArray readWritten(int fd, QString &problem)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        problem = PreviewRenderer::tr("cannot read the preview: %1").arg(systemError());
+        return QByteArray();
+    }
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            problem = PreviewRenderer::tr("cannot read the preview: %1")
+                          .arg(got < 0 ? systemError() : PreviewRenderer::tr("it is cut short"));
+            return QByteArray();
+        }
+        done += got;
+    }
+    return bytes;
+}
+
 // The picture at 8 bits a channel when that loses nothing (every value a multiple of 257, as a
-// picture of 8 bits gives at 16), which halves what it holds in memory.
-QImage narrowed(const QImage &image)
+// picture of 8 bits gives at 16), which halves what it holds in memory. Null once dropped.
+QImage narrowed(const QImage &image, const std::atomic_bool &dropped)
 {
     if (image.depth() <= 32)
         return image;
     const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
     for (int y = 0; y < wide.height(); ++y) {
+        if (dropped)
+            return QImage();
         const auto *line = reinterpret_cast<const QRgba64 *>(wide.constScanLine(y));
         for (int x = 0; x < wide.width(); ++x) {
             const QRgba64 pixel = line[x];
@@ -58,27 +98,50 @@ QImage narrowed(const QImage &image)
 
 // The pixels that are fully transparent; a picture of 16 bits a channel is counted at that
 // depth, so an alpha of 1 in 65535 does not round to 0.
-qint64 transparentPixels(const QImage &image)
+qint64 transparentPixels(const QImage &image, const std::atomic_bool &dropped)
 {
     if (!image.hasAlphaChannel())
         return 0;
     qint64 count = 0;
     if (image.depth() > 32) {
         const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
-        for (int y = 0; y < wide.height(); ++y) {
+        for (int y = 0; y < wide.height() && !dropped; ++y) {
             const auto *line = reinterpret_cast<const QRgba64 *>(wide.constScanLine(y));
             for (int x = 0; x < wide.width(); ++x)
                 count += line[x].alpha() == 0;
         }
     } else {
         const QImage narrow = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < narrow.height(); ++y) {
+        for (int y = 0; y < narrow.height() && !dropped; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(narrow.constScanLine(y));
             for (int x = 0; x < narrow.width(); ++x)
                 count += qAlpha(line[x]) == 0;
         }
     }
     return count;
+}
+
+// One frame of what the converter wrote, counted from 0. Frames are read one after the other:
+// a frame of an animation may show what earlier frames left, which only reading them in turn
+// puts together.
+QImage frameOf(const QByteArray &written, int frame, bool severalFrames, const std::atomic_bool &dropped,
+               QString &problem)
+{
+    QBuffer buffer;
+    buffer.setData(written);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image = reader.read();
+    for (int next = 1; next <= frame && !image.isNull() && !dropped; ++next)
+        image = reader.read();
+    if (image.isNull() && !dropped) {
+        problem = severalFrames
+                      ? PreviewRenderer::tr("the preview cannot show this picture of several frames: %1")
+                            .arg(reader.errorString())
+                      : PreviewRenderer::tr("the preview cannot show the converted picture: %1").arg(reader.errorString());
+        return image;
+    }
+    return narrowed(image, dropped);
 }
 
 } // namespace
@@ -88,25 +151,40 @@ bool PreviewRenderer::FileStamp::operator==(const FileStamp &other) const
     return device == other.device && inode == other.inode && size == other.size && changed == other.changed;
 }
 
+// What a read hands back to the window's thread.
+struct PreviewRenderer::ReadBack
+{
+    quint64 number = 0;
+    Rendering rendering;
+    QString problem;
+    // What the converter wrote, kept when the picture has several frames.
+    QByteArray originalWritten;
+    QByteArray resultWritten;
+};
+
 PreviewRenderer::PreviewRenderer(QObject *parent)
     : QObject(parent)
     , m_program(ConverterProcess::program())
+    , m_readDropped(std::make_shared<std::atomic_bool>(false))
 {
     if (QImageReader::allocationLimit() < kLargestPictureMiB)
         QImageReader::setAllocationLimit(kLargestPictureMiB);
+    m_reader.setMaxThreadCount(1);
 }
 
 PreviewRenderer::~PreviewRenderer()
 {
     release();
+    m_reader.waitForDone();
 }
 
-void PreviewRenderer::render(const QString &path, const QString &colour, int tolerance)
+void PreviewRenderer::render(const QString &path, const QString &colour, int tolerance, int frame)
 {
     cancel();
     m_path = path;
     m_colour = colour;
     m_tolerance = tolerance;
+    m_frame = qMax(0, frame);
 
     if (!ConverterProcess::isInstalled(m_program)) {
         fail(tr("Vitrello's converter program was not found: %1").arg(m_program));
@@ -126,24 +204,37 @@ void PreviewRenderer::render(const QString &path, const QString &colour, int tol
     m_stamp.size = info.st_size;
     m_stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
 
-    if (!m_original.isNull() && m_originalPath == path && m_originalStamp == m_stamp) {
-        m_extension = m_originalExtension;
-        ask(Stage::Result);
-    } else {
-        m_original = QImage();
+    const bool originalKept = m_originalPath == path && m_originalStamp == m_stamp
+                              && (!m_original.isNull() || !m_originalWritten.isEmpty());
+    if (!originalKept) {
+        forgetKept();
         m_extension = kLosslessPng;
         ask(Stage::Original);
+        return;
     }
+    m_extension = m_originalExtension;
+    m_frames = m_originalFrames;
+    if (!m_resultWritten.isEmpty() && m_resultColour == colour && m_resultTolerance == tolerance) {
+        // Only the frame changes: what the converter wrote is at hand.
+        closeFiles();
+        readBack();
+        return;
+    }
+    ask(Stage::Result);
 }
 
 void PreviewRenderer::cancel()
 {
-    if (m_stage != Stage::Idle && m_converter) {
+    if ((m_stage == Stage::Original || m_stage == Stage::Result) && m_converter) {
         // Its reply would only be dropped; a new converter is quicker than waiting for it.
         m_converter->disconnect(this);
         m_converter->kill();
         m_converter->deleteLater();
         m_converter = nullptr;
+    }
+    if (m_stage == Stage::Reading) {
+        *m_readDropped = true;
+        m_readDropped = std::make_shared<std::atomic_bool>(false);
     }
     closeFiles();
     m_stage = Stage::Idle;
@@ -157,6 +248,17 @@ void PreviewRenderer::release()
         m_converter->deleteLater();
         m_converter = nullptr;
     }
+    forgetKept();
+}
+
+void PreviewRenderer::forgetKept()
+{
+    m_originalPath.clear();
+    m_original = QImage();
+    m_originalWritten.clear();
+    m_resultWritten.clear();
+    m_resultColour.clear();
+    m_resultTolerance = -1;
 }
 
 void PreviewRenderer::ask(Stage stage)
@@ -205,63 +307,89 @@ void PreviewRenderer::onReplied(const ConverterProcess::Reply &reply)
         fail(reply.problem());
         return;
     }
-    QString problem;
-    const QImage image = readOutput(problem);
-    ::close(m_output);
-    m_output = -1;
-    if (image.isNull()) {
-        fail(problem);
-        return;
-    }
+    m_frames = reply.frames;
     if (m_stage == Stage::Original) {
-        m_original = image;
+        m_originalOutput = m_output;
+        m_output = -1;
         m_originalPath = m_path;
         m_originalStamp = m_stamp;
         m_originalExtension = m_extension;
+        m_originalFrames = m_frames;
         ask(Stage::Result);
         return;
     }
-    Rendering rendering;
-    rendering.path = m_path;
-    rendering.original = m_original;
-    rendering.result = image;
-    rendering.frames = reply.frames;
-    rendering.transparentPixels = transparentPixels(image);
-    closeFiles();
-    m_stage = Stage::Idle;
-    emit rendered(rendering);
+    m_resultWritten.clear();
+    readBack();
 }
 
-// The first frame of what the converter wrote.
-QImage PreviewRenderer::readOutput(QString &problem) const
+// Reads the frame back on the reader's thread: from the memory files the converter has just
+// written, or from what was kept of them.
+void PreviewRenderer::readBack()
 {
-    struct stat info;
-    if (::fstat(m_output, &info) != 0) {
-        problem = tr("cannot read the preview: %1").arg(systemError());
-        return QImage();
-    }
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(m_output, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            problem = tr("cannot read the preview: %1").arg(got < 0 ? systemError() : tr("it is cut short"));
-            return QImage();
+    m_stage = Stage::Reading;
+    const quint64 number = ++m_readNumber;
+    const std::shared_ptr<const std::atomic_bool> dropped = m_readDropped;
+    const auto original = m_originalOutput >= 0 ? std::make_shared<WrittenFile>(m_originalOutput) : nullptr;
+    const auto result = m_output >= 0 ? std::make_shared<WrittenFile>(m_output) : nullptr;
+    m_originalOutput = -1; // the read closes them now
+    m_output = -1;
+    closeFiles();
+    const int frames = qMax(1, m_frames);
+    const int frame = qMin(m_frame, frames - 1);
+    const bool severalFrames = frames > 1;
+    // The original already decoded serves while the frame stays the same.
+    const QImage keptOriginal = m_originalFrame == frame ? m_original : QImage();
+    const QByteArray originalWritten = m_originalWritten;
+    const QByteArray resultWritten = m_resultWritten;
+    const QString path = m_path;
+
+    m_reader.start([=] {
+        ReadBack read;
+        read.number = number;
+        read.rendering.path = path;
+        read.rendering.frame = frame;
+        read.rendering.frames = frames;
+        QString problem;
+        const QByteArray writtenResult = result ? readWritten(result->fd, problem) : resultWritten;
+        QByteArray writtenOriginal;
+        if (keptOriginal.isNull() && problem.isEmpty())
+            writtenOriginal = original ? readWritten(original->fd, problem) : originalWritten;
+        if (problem.isEmpty() && !*dropped) {
+            read.rendering.original = keptOriginal.isNull()
+                                          ? frameOf(writtenOriginal, frame, severalFrames, *dropped, problem)
+                                          : keptOriginal;
         }
-        done += got;
+        if (problem.isEmpty() && !*dropped)
+            read.rendering.result = frameOf(writtenResult, frame, severalFrames, *dropped, problem);
+        if (problem.isEmpty() && !*dropped)
+            read.rendering.transparentPixels = transparentPixels(read.rendering.result, *dropped);
+        if (*dropped)
+            return;
+        read.problem = problem;
+        if (severalFrames) {
+            read.originalWritten = writtenOriginal.isEmpty() ? originalWritten : writtenOriginal;
+            read.resultWritten = writtenResult;
+        }
+        QMetaObject::invokeMethod(this, [this, read] { onReadBack(read); }, Qt::QueuedConnection);
+    });
+}
+
+void PreviewRenderer::onReadBack(const ReadBack &read)
+{
+    if (read.number != m_readNumber || m_stage != Stage::Reading)
+        return; // dropped after it was done
+    if (!read.problem.isEmpty()) {
+        fail(read.problem);
+        return;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage image = narrowed(reader.read());
-    if (image.isNull()) {
-        problem = m_extension.isEmpty()
-                      ? tr("the preview cannot show this picture of several frames: %1").arg(reader.errorString())
-                      : tr("the preview cannot show the converted picture: %1").arg(reader.errorString());
-    }
-    return image;
+    m_original = read.rendering.original;
+    m_originalFrame = read.rendering.frame;
+    m_originalWritten = read.originalWritten;
+    m_resultWritten = read.resultWritten;
+    m_resultColour = m_colour;
+    m_resultTolerance = m_tolerance;
+    m_stage = Stage::Idle;
+    emit rendered(read.rendering);
 }
 
 void PreviewRenderer::fail(const QString &reason)
@@ -273,10 +401,9 @@ void PreviewRenderer::fail(const QString &reason)
 
 void PreviewRenderer::closeFiles()
 {
-    if (m_input >= 0)
-        ::close(m_input);
-    if (m_output >= 0)
-        ::close(m_output);
-    m_input = -1;
-    m_output = -1;
+    for (int *fd : {&m_input, &m_output, &m_originalOutput}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }
