@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -82,11 +83,13 @@ bool waitForPreview(PreviewWindow *preview)
     return loop.exec() == 0;
 }
 
+// Runs what is waiting, the pictures let go of on other threads included.
 void settle()
 {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 } // namespace

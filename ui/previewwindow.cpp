@@ -221,8 +221,8 @@ void PreviewWindow::onRendered(const PreviewRenderer::Rendering &rendering)
         m_frameBox->setValue(rendering.frame + 1);
     }
     m_frameBox->setVisible(rendering.frames > 1);
-    m_original->setImage(rendering.original);
-    m_result->setImage(rendering.result);
+    m_original->setImage(rendering.original, rendering.originalReduced);
+    m_result->setImage(rendering.result, rendering.resultReduced);
     const qint64 pixels = qint64(rendering.result.width()) * rendering.result.height();
     const QLocale locale;
     const QString count = locale.toString(rendering.transparentPixels);

@@ -121,6 +121,19 @@ qint64 transparentPixels(const QImage &image, const std::atomic_bool &dropped)
     return count;
 }
 
+// The picture reduced for drawing (see Rendering); null when it is small enough as it is.
+QImage reducedCopy(const QImage &image, const std::atomic_bool &dropped)
+{
+    if (image.isNull() || qMax(image.width(), image.height()) <= PreviewRenderer::ReducedSide || dropped)
+        return QImage();
+    // Premultiplied before it is smoothed, so the colour of transparent pixels does not bleed.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (dropped)
+        return QImage();
+    return premultiplied.scaled(PreviewRenderer::ReducedSide, PreviewRenderer::ReducedSide, Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation);
+}
+
 // One frame of what the converter wrote, counted from 0. Frames are read one after the other:
 // a frame of an animation may show what earlier frames left, which only reading them in turn
 // puts together.
@@ -255,6 +268,7 @@ void PreviewRenderer::forgetKept()
 {
     m_originalPath.clear();
     m_original = QImage();
+    m_originalReduced = QImage();
     m_originalWritten.clear();
     m_resultWritten.clear();
     m_resultColour.clear();
@@ -339,6 +353,7 @@ void PreviewRenderer::readBack()
     const bool severalFrames = frames > 1;
     // The original already decoded serves while the frame stays the same.
     const QImage keptOriginal = m_originalFrame == frame ? m_original : QImage();
+    const QImage keptOriginalReduced = m_originalFrame == frame ? m_originalReduced : QImage();
     const QByteArray originalWritten = m_originalWritten;
     const QByteArray resultWritten = m_resultWritten;
     const QString path = m_path;
@@ -355,12 +370,18 @@ void PreviewRenderer::readBack()
         if (keptOriginal.isNull() && problem.isEmpty())
             writtenOriginal = original ? readWritten(original->fd, problem) : originalWritten;
         if (problem.isEmpty() && !*dropped) {
-            read.rendering.original = keptOriginal.isNull()
-                                          ? frameOf(writtenOriginal, frame, severalFrames, *dropped, problem)
-                                          : keptOriginal;
+            if (keptOriginal.isNull()) {
+                read.rendering.original = frameOf(writtenOriginal, frame, severalFrames, *dropped, problem);
+                read.rendering.originalReduced = reducedCopy(read.rendering.original, *dropped);
+            } else {
+                read.rendering.original = keptOriginal;
+                read.rendering.originalReduced = keptOriginalReduced;
+            }
         }
-        if (problem.isEmpty() && !*dropped)
+        if (problem.isEmpty() && !*dropped) {
             read.rendering.result = frameOf(writtenResult, frame, severalFrames, *dropped, problem);
+            read.rendering.resultReduced = reducedCopy(read.rendering.result, *dropped);
+        }
         if (problem.isEmpty() && !*dropped)
             read.rendering.transparentPixels = transparentPixels(read.rendering.result, *dropped);
         if (*dropped)
@@ -383,6 +404,7 @@ void PreviewRenderer::onReadBack(const ReadBack &read)
         return;
     }
     m_original = read.rendering.original;
+    m_originalReduced = read.rendering.originalReduced;
     m_originalFrame = read.rendering.frame;
     m_originalWritten = read.originalWritten;
     m_resultWritten = read.resultWritten;

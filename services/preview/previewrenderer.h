@@ -36,10 +36,18 @@ public:
         // The frame shown, at 16 bits a channel where the picture has them, else at 8.
         QImage original; // as the converter decodes it
         QImage result;   // as the converter writes it
+        // For drawing: the same frames reduced to at most ReducedSide pixels a side,
+        // premultiplied at 8 bits a channel, which a pane draws many times quicker than a large
+        // picture of 16 bits. Null when the picture is no larger than that.
+        QImage originalReduced;
+        QImage resultReduced;
         int frame = 0;   // counted from 0
         int frames = 0;
         qint64 transparentPixels = 0; // pixels of the result's frame with alpha 0
     };
+
+    // The longest side of a reduced copy: what a large screen shows of a fitted picture.
+    static constexpr int ReducedSide = 2560;
 
     // Renders on the converter program that a run uses.
     explicit PreviewRenderer(QObject *parent = nullptr);
@@ -118,6 +126,7 @@ private:
     QString m_originalExtension;
     int m_originalFrames = 0;
     QImage m_original; // of the frame m_originalFrame
+    QImage m_originalReduced;
     int m_originalFrame = 0;
     // What the converter wrote, kept for a picture of several frames, where another frame
     // may be asked for: the original, and the result for the colour and tolerance given.
