@@ -103,7 +103,10 @@ Reply Converter::handle(const Request &request, int input, int output)
     MagickClearException(wand.get());
 
     const std::size_t frames = MagickGetNumberImages(wand.get());
-    if (frames > 1 && !written.holdsSeveralFrames())
+    const bool oneFrame = request.frame().has_value();
+    if (oneFrame && *request.frame() >= frames)
+        return failed(ConverterProtocol::BadRequest, "the picture has no frame " + std::to_string(*request.frame()));
+    if (frames > 1 && !written.holdsSeveralFrames() && !oneFrame)
         return Reply::failed(ConverterProtocol::TooManyFrames)
             .add(ConverterProtocol::FramesKey, std::to_string(frames))
             .add(ConverterProtocol::FormatKey, written.name());
@@ -132,9 +135,19 @@ Reply Converter::handle(const Request &request, int input, int output)
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     }
     MagickSetFormat(wand.get(), written.coder().c_str());
+    if (oneFrame && frames > 1) {
+        // The frame asked for alone, as it shows (put together above when it animates).
+        MagickSetIteratorIndex(wand.get(), ssize_t(*request.frame()));
+        Wand single(MagickGetImage(wand.get()), &DestroyMagickWand);
+        if (!single)
+            return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "take out the frame");
+        wand = std::move(single);
+        deadline.watch(wand.get());
+        MagickSetFormat(wand.get(), written.coder().c_str());
+    }
 
     std::size_t length = 0;
-    const Blob blob = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), length)
+    const Blob blob = animation && !oneFrame ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), length)
                                 : Blob(MagickGetImagesBlob(wand.get(), &length), &MagickRelinquishMemory);
     if (!blob || length == 0 || deadline.passed())
         return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());

@@ -1,6 +1,5 @@
 #include "services/preview/previewrenderer.h"
 
-#include "converter/protocol.h"
 #include "converter/resourcelimits.h"
 
 #include <QBuffer>
@@ -134,26 +133,21 @@ QImage reducedCopy(const QImage &image, const std::atomic_bool &dropped)
                                 Qt::SmoothTransformation);
 }
 
-// One frame of what the converter wrote, counted from 0. Frames are read one after the other:
-// a frame of an animation may show what earlier frames left, which only reading them in turn
-// puts together.
-QImage frameOf(const QByteArray &written, int frame, bool severalFrames, const std::atomic_bool &dropped,
-               QString &problem)
+// The picture the converter wrote into the memory file, narrowed where that loses nothing.
+QImage decoded(int fd, const std::atomic_bool &dropped, QString &problem)
 {
-    QBuffer buffer;
-    buffer.setData(written);
+    QByteArray bytes = readWritten(fd, problem);
+    if (!problem.isEmpty() || dropped)
+        return QImage();
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    QImage image = reader.read();
-    for (int next = 1; next <= frame && !image.isNull() && !dropped; ++next)
-        image = reader.read();
-    if (image.isNull() && !dropped) {
-        problem = severalFrames
-                      ? PreviewRenderer::tr("the preview cannot show this picture of several frames: %1")
-                            .arg(reader.errorString())
-                      : PreviewRenderer::tr("the preview cannot show the converted picture: %1").arg(reader.errorString());
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        problem = PreviewRenderer::tr("the preview cannot show the converted picture: %1").arg(reader.errorString());
         return image;
     }
+    bytes.clear(); // the picture alone counts from here on
     return narrowed(image, dropped);
 }
 
@@ -163,17 +157,6 @@ bool PreviewRenderer::FileStamp::operator==(const FileStamp &other) const
 {
     return device == other.device && inode == other.inode && size == other.size && changed == other.changed;
 }
-
-// What a read hands back to the window's thread.
-struct PreviewRenderer::ReadBack
-{
-    quint64 number = 0;
-    Rendering rendering;
-    QString problem;
-    // What the converter wrote, kept when the picture has several frames.
-    QByteArray originalWritten;
-    QByteArray resultWritten;
-};
 
 PreviewRenderer::PreviewRenderer(QObject *parent)
     : QObject(parent)
@@ -217,23 +200,11 @@ void PreviewRenderer::render(const QString &path, const QString &colour, int tol
     m_stamp.size = info.st_size;
     m_stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
 
-    const bool originalKept = m_originalPath == path && m_originalStamp == m_stamp
-                              && (!m_original.isNull() || !m_originalWritten.isEmpty());
-    if (!originalKept) {
+    const bool originalKept = !m_original.isNull() && m_originalPath == path && m_originalStamp == m_stamp
+                              && m_originalFrame == m_frame;
+    if (!originalKept)
         forgetKept();
-        m_extension = kLosslessPng;
-        ask(Stage::Original);
-        return;
-    }
-    m_extension = m_originalExtension;
-    m_frames = m_originalFrames;
-    if (!m_resultWritten.isEmpty() && m_resultColour == colour && m_resultTolerance == tolerance) {
-        // Only the frame changes: what the converter wrote is at hand.
-        closeFiles();
-        readBack();
-        return;
-    }
-    ask(Stage::Result);
+    ask(originalKept ? Stage::Result : Stage::Original);
 }
 
 void PreviewRenderer::cancel()
@@ -269,10 +240,6 @@ void PreviewRenderer::forgetKept()
     m_originalPath.clear();
     m_original = QImage();
     m_originalReduced = QImage();
-    m_originalWritten.clear();
-    m_resultWritten.clear();
-    m_resultColour.clear();
-    m_resultTolerance = -1;
 }
 
 void PreviewRenderer::ask(Stage stage)
@@ -286,7 +253,8 @@ void PreviewRenderer::ask(Stage stage)
     ConverterProcess::Request request;
     request.colour = stage == Stage::Original ? kUnchanged : m_colour;
     request.fuzz = stage == Stage::Original ? 0 : m_tolerance;
-    request.extension = m_extension;
+    request.extension = kLosslessPng;
+    request.frame = m_frame;
     bool sent = converter()->convert(m_input, m_output, request);
     if (!sent) // the converter ended while it was idle: a new one gets the file
         sent = converter()->convert(m_input, m_output, request);
@@ -310,14 +278,6 @@ ConverterProcess *PreviewRenderer::converter()
 void PreviewRenderer::onReplied(const ConverterProcess::Reply &reply)
 {
     if (!reply.done) {
-        if (reply.reason == QLatin1String(ConverterProtocol::TooManyFrames) && !m_extension.isEmpty()) {
-            // Several frames: the picture's own format holds them all.
-            ::close(m_output);
-            m_output = -1;
-            m_extension.clear();
-            ask(m_stage);
-            return;
-        }
         fail(reply.problem());
         return;
     }
@@ -325,72 +285,47 @@ void PreviewRenderer::onReplied(const ConverterProcess::Reply &reply)
     if (m_stage == Stage::Original) {
         m_originalOutput = m_output;
         m_output = -1;
-        m_originalPath = m_path;
-        m_originalStamp = m_stamp;
-        m_originalExtension = m_extension;
-        m_originalFrames = m_frames;
         ask(Stage::Result);
         return;
     }
-    m_resultWritten.clear();
     readBack();
 }
 
-// Reads the frame back on the reader's thread: from the memory files the converter has just
-// written, or from what was kept of them.
+// Reads the pictures back on the reader's thread: from the memory files the converter has just
+// written, the original only when it is not kept already.
 void PreviewRenderer::readBack()
 {
     m_stage = Stage::Reading;
     const quint64 number = ++m_readNumber;
     const std::shared_ptr<const std::atomic_bool> dropped = m_readDropped;
     const auto original = m_originalOutput >= 0 ? std::make_shared<WrittenFile>(m_originalOutput) : nullptr;
-    const auto result = m_output >= 0 ? std::make_shared<WrittenFile>(m_output) : nullptr;
+    const auto result = std::make_shared<WrittenFile>(m_output);
     m_originalOutput = -1; // the read closes them now
     m_output = -1;
     closeFiles();
-    const int frames = qMax(1, m_frames);
-    const int frame = qMin(m_frame, frames - 1);
-    const bool severalFrames = frames > 1;
-    // The original already decoded serves while the frame stays the same.
-    const QImage keptOriginal = m_originalFrame == frame ? m_original : QImage();
-    const QImage keptOriginalReduced = m_originalFrame == frame ? m_originalReduced : QImage();
-    const QByteArray originalWritten = m_originalWritten;
-    const QByteArray resultWritten = m_resultWritten;
-    const QString path = m_path;
+    Rendering rendering;
+    rendering.path = m_path;
+    rendering.frame = m_frame;
+    rendering.frames = m_frames;
+    rendering.original = m_original;
+    rendering.originalReduced = m_originalReduced;
 
-    m_reader.start([=] {
+    m_reader.start([=]() mutable {
         ReadBack read;
         read.number = number;
-        read.rendering.path = path;
-        read.rendering.frame = frame;
-        read.rendering.frames = frames;
-        QString problem;
-        const QByteArray writtenResult = result ? readWritten(result->fd, problem) : resultWritten;
-        QByteArray writtenOriginal;
-        if (keptOriginal.isNull() && problem.isEmpty())
-            writtenOriginal = original ? readWritten(original->fd, problem) : originalWritten;
-        if (problem.isEmpty() && !*dropped) {
-            if (keptOriginal.isNull()) {
-                read.rendering.original = frameOf(writtenOriginal, frame, severalFrames, *dropped, problem);
-                read.rendering.originalReduced = reducedCopy(read.rendering.original, *dropped);
-            } else {
-                read.rendering.original = keptOriginal;
-                read.rendering.originalReduced = keptOriginalReduced;
-            }
+        if (original && !*dropped) {
+            rendering.original = decoded(original->fd, *dropped, read.problem);
+            rendering.originalReduced = reducedCopy(rendering.original, *dropped);
         }
-        if (problem.isEmpty() && !*dropped) {
-            read.rendering.result = frameOf(writtenResult, frame, severalFrames, *dropped, problem);
-            read.rendering.resultReduced = reducedCopy(read.rendering.result, *dropped);
+        if (read.problem.isEmpty() && !*dropped) {
+            rendering.result = decoded(result->fd, *dropped, read.problem);
+            rendering.resultReduced = reducedCopy(rendering.result, *dropped);
         }
-        if (problem.isEmpty() && !*dropped)
-            read.rendering.transparentPixels = transparentPixels(read.rendering.result, *dropped);
+        if (read.problem.isEmpty() && !*dropped)
+            rendering.transparentPixels = transparentPixels(rendering.result, *dropped);
         if (*dropped)
             return;
-        read.problem = problem;
-        if (severalFrames) {
-            read.originalWritten = writtenOriginal.isEmpty() ? originalWritten : writtenOriginal;
-            read.resultWritten = writtenResult;
-        }
+        read.rendering = rendering;
         QMetaObject::invokeMethod(this, [this, read] { onReadBack(read); }, Qt::QueuedConnection);
     });
 }
@@ -403,13 +338,11 @@ void PreviewRenderer::onReadBack(const ReadBack &read)
         fail(read.problem);
         return;
     }
+    m_originalPath = m_path;
+    m_originalStamp = m_stamp;
+    m_originalFrame = m_frame;
     m_original = read.rendering.original;
     m_originalReduced = read.rendering.originalReduced;
-    m_originalFrame = read.rendering.frame;
-    m_originalWritten = read.originalWritten;
-    m_resultWritten = read.resultWritten;
-    m_resultColour = m_colour;
-    m_resultTolerance = m_tolerance;
     m_stage = Stage::Idle;
     emit rendered(read.rendering);
 }

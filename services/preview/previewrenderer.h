@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QByteArray>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -19,9 +18,8 @@
 // dropped).
 //
 // The converter writes into an anonymous memory file, as PNG of 16 bits a channel, which Qt
-// reads back. A picture of several frames does not fit in a PNG: it is then written in the
-// picture's own format (GIF, TIFF, WebP or ICO), read back with Qt's readers (TIFF and WebP
-// with Qt's image format plugins), and shown one frame at a time.
+// reads back. Of a picture of several frames it writes the one frame asked for, put together
+// as it shows in an animation.
 //
 // Reading back, narrowing and counting a large picture take seconds; they run on a thread of
 // their own, so the window goes on answering meanwhile.
@@ -53,16 +51,15 @@ public:
     explicit PreviewRenderer(QObject *parent = nullptr);
     ~PreviewRenderer() override;
 
-    // Renders one frame (counted from 0; the last when there are fewer) of the file with the
-    // colour (as the converter names it) made transparent with this tolerance in percent;
-    // rendered() or failed() follows, unless a new render or cancel() comes first. A failure
-    // found before the converter is asked is signalled at once. Another frame of the file
-    // last rendered, with the same choices, is read back without asking the converter again.
+    // Renders one frame (counted from 0) of the file with the colour (as the converter names
+    // it) made transparent with this tolerance in percent; rendered() or failed() follows,
+    // unless a new render or cancel() comes first. A failure found before the converter is
+    // asked is signalled at once.
     void render(const QString &path, const QString &colour, int tolerance, int frame = 0);
     // Drops the render at work, if any; no signal follows for it.
     void cancel();
-    // Drops the render at work, ends the converter and lets go of every picture kept; a later
-    // render starts afresh.
+    // Drops the render at work, ends the converter and lets go of the original it keeps; a
+    // later render starts afresh.
     void release();
     bool isRendering() const { return m_stage != Stage::Idle; }
 
@@ -73,8 +70,13 @@ signals:
 
 private:
     enum class Stage { Idle, Original, Result, Reading };
-    // What a read gives back (defined where it is made).
-    struct ReadBack;
+    // What a read gives back.
+    struct ReadBack
+    {
+        quint64 number = 0;
+        Rendering rendering;
+        QString problem;
+    };
 
     // What tells whether the file is still the one the original was decoded from.
     struct FileStamp
@@ -116,22 +118,12 @@ private:
     int m_tolerance = 0;
     int m_frame = 0;
     FileStamp m_stamp;
-    // The extension the converter writes: "png64", or empty for the picture's own format.
-    QString m_extension;
     int m_frames = 0;
 
-    // The last original decoded, kept while only the colour, the tolerance or the frame changes.
+    // The last original decoded, kept while only the colour or the tolerance changes.
     QString m_originalPath;
     FileStamp m_originalStamp;
-    QString m_originalExtension;
-    int m_originalFrames = 0;
-    QImage m_original; // of the frame m_originalFrame
-    QImage m_originalReduced;
     int m_originalFrame = 0;
-    // What the converter wrote, kept for a picture of several frames, where another frame
-    // may be asked for: the original, and the result for the colour and tolerance given.
-    QByteArray m_originalWritten;
-    QByteArray m_resultWritten;
-    QString m_resultColour;
-    int m_resultTolerance = -1;
+    QImage m_original;
+    QImage m_originalReduced;
 };
