@@ -7,6 +7,7 @@
 #include "ui/windowcentring.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -38,6 +39,15 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
+// The button may narrow down to its text, so the row fits a small screen at a large scale
+// factor; the style's usual width of buttons is for roomy dialogs.
+void narrowToText(QPushButton *button)
+{
+    const QFontMetrics metrics = button->fontMetrics();
+    button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + metrics.height());
+    button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
+}
+
 QPushButton *zoomButton(const QString &name, const QString &text, const QString &tip, const QKeySequence &keys,
                         QWidget *parent)
 {
@@ -46,6 +56,7 @@ QPushButton *zoomButton(const QString &name, const QString &text, const QString 
     button->setToolTip(tip);
     button->setShortcut(keys);
     button->setAutoDefault(false);
+    narrowToText(button);
     return button;
 }
 
@@ -74,6 +85,7 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
     m_result->setObjectName(QStringLiteral("resultView"));
     m_result->setToolTip(tr("Checkerboard squares show where the copy will be transparent."));
     m_count->setObjectName(QStringLiteral("transparentCount"));
+    m_count->setWordWrap(true);
     m_message->setObjectName(QStringLiteral("previewMessage"));
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -101,6 +113,7 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
     auto *closeButton = new QPushButton(tr("Close"), this);
     closeButton->setObjectName(QStringLiteral("previewClose"));
     closeButton->setAutoDefault(false);
+    narrowToText(closeButton);
     auto *controls = new QHBoxLayout;
     controls->addWidget(zoomOut);
     controls->addWidget(zoomFit);

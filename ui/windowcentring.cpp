@@ -128,7 +128,15 @@ QRect movedInside(QRect rect, const QRect &area)
 void WindowCentring::showCentredOn(QWidget *window, const QWidget *other)
 {
     if (QScreen *screen = other->screen()) {
-        const QMargins extents = frameExtents(window);
+        // A platform that frames its windows itself knows the frame once the window exists;
+        // on X11 the window manager is asked.
+        window->winId();
+        const QRect inside = window->geometry();
+        const QRect outside = window->frameGeometry();
+        QMargins extents(inside.left() - outside.left(), inside.top() - outside.top(),
+                         outside.right() - inside.right(), outside.bottom() - inside.bottom());
+        if (extents.isNull())
+            extents = frameExtents(window);
         const QRect available = screen->availableGeometry();
         window->resize(window->size().boundedTo(available.marginsRemoved(extents).size()));
         QRect frame = window->rect().marginsAdded(extents);
