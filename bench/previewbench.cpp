@@ -153,7 +153,6 @@ int main(int argc, char *argv[])
     settle();
     const double afterClear = residentMegabytes();
 
-    std::printf("Picture: %s\n", qPrintable(picture));
     std::printf("preview shown after: %.0f ms\n", renderMs);
     std::printf("longest stall while it renders: %.1f ms  (target: at most 100)\n", openStall);
     std::printf("shown again after two changes of the tolerance: %.0f ms\n", changeMs);
