@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QWheelEvent>
 #include <cmath>
+#include <malloc.h>
 
 namespace {
 
@@ -26,13 +27,18 @@ const QBrush &checkerboard()
 }
 
 // Letting go of a picture this large gives so many pages back to the system that the window
-// would be felt to stop; a thread of the pool does it.
+// would be felt to stop; a thread of the pool does it. The allocator would keep the smaller of
+// such blocks for later use; trimming hands those back to the system too.
 constexpr qsizetype kLargePicture = 16 * 1024 * 1024;
 
 void letGo(QImage &image)
 {
-    if (image.sizeInBytes() > kLargePicture)
-        QThreadPool::globalInstance()->start([dropped = std::move(image)] {});
+    if (image.sizeInBytes() > kLargePicture) {
+        QThreadPool::globalInstance()->start([dropped = std::move(image)]() mutable {
+            dropped = QImage();
+            malloc_trim(0);
+        });
+    }
     image = QImage();
 }
 
