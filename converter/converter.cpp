@@ -124,7 +124,10 @@ Reply Converter::handle(const Request &request, int input, int output)
         if (container.animated() && container.frames() != frames)
             return failed(ConverterProtocol::LibraryError, "the WebP animation is damaged: libwebp cannot read its frames");
     }
-    if (frames > 1 && !written.holdsSeveralFrames())
+    const bool oneFrame = request.frame().has_value();
+    if (oneFrame && *request.frame() >= frames)
+        return failed(ConverterProtocol::BadRequest, "the picture has no frame " + std::to_string(*request.frame()));
+    if (frames > 1 && !written.holdsSeveralFrames() && !oneFrame)
         return Reply::failed(ConverterProtocol::TooManyFrames)
             .add(ConverterProtocol::FramesKey, std::to_string(frames))
             .add(ConverterProtocol::FormatKey, written.name());
@@ -158,11 +161,21 @@ Reply Converter::handle(const Request &request, int input, int output)
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     }
     MagickSetFormat(wand.get(), written.coder().c_str());
+    if (oneFrame && frames > 1) {
+        // The frame asked for alone, as it shows (put together above when it animates).
+        MagickSetIteratorIndex(wand.get(), ssize_t(*request.frame()));
+        Wand single(MagickGetImage(wand.get()), &DestroyMagickWand);
+        if (!single)
+            return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "take out the frame");
+        wand = std::move(single);
+        deadline.watch(wand.get());
+        MagickSetFormat(wand.get(), written.coder().c_str());
+    }
 
     OutputFile out(output);
     if (!out.stream())
         return failed(ConverterProtocol::WriteError, out.problem());
-    const bool encoded = animation ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), out)
+    const bool encoded = animation && !oneFrame ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), out)
                                    : MagickWriteImagesFile(wand.get(), out.stream()) != MagickFalse;
     if (!encoded || failedIn(wand.get()) || out.empty() || deadline.passed())
         return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());

@@ -13,9 +13,11 @@
 //
 // Request:
 //   convert
-//   colour=<an ImageMagick colour name or #rrggbb>
+//   colour=<an ImageMagick colour name, #rrggbb or #rrrrggggbbbb>
 //   fuzz=<the tolerance in percent of the colour range, 0 to 100>
 //   extension=<the output name's extension in lower case; empty: keep the input's format>
+//   frame=<optional: only this frame (from 0) of a picture of several frames is written, as
+//          it shows; frames= still counts them all>
 // Reply when the result has been written to the output:
 //   done
 //   frames=<the number of frames written>
@@ -38,6 +40,7 @@ constexpr char ColourKey[] = "colour";
 constexpr char FuzzKey[] = "fuzz";
 constexpr char ExtensionKey[] = "extension";
 constexpr char FramesKey[] = "frames";
+constexpr char FrameKey[] = "frame";
 constexpr char ReasonKey[] = "reason";
 // The library's own words, for the reasons that carry them.
 constexpr char MessageKey[] = "message";

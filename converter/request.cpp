@@ -122,6 +122,14 @@ std::optional<Request> Request::parse(std::string_view text, std::string &proble
                 return std::nullopt;
             }
             request.m_fuzz = *fuzz;
+        } else if (key == ConverterProtocol::FrameKey) {
+            std::size_t frame = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frame);
+            if (value.empty() || error != std::errc() || end != value.data() + value.size()) {
+                problem = "the frame \"" + shown(value) + "\" is no frame number";
+                return std::nullopt;
+            }
+            request.m_frame = frame;
         } else if (key == ConverterProtocol::ExtensionKey) {
             if (!isExtension(value)) {
                 problem = "\"" + shown(value) + "\" is no extension";

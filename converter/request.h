@@ -5,7 +5,7 @@
 #include <string_view>
 
 // One "convert" request as the converter received it (see protocol.h), checked for form: a
-// colour that looks like a colour name or #rrggbb, a tolerance from 0 to 100 and an extension
+// colour that looks like a colour name, #rrggbb or #rrrrggggbbbb, a tolerance from 0 to 100 and an extension
 // of plain letters and digits. Whether ImageMagick knows the colour is the converter's question.
 class Request
 {
@@ -16,6 +16,8 @@ public:
     const std::string &colour() const { return m_colour; }
     double fuzz() const { return m_fuzz; }
     const std::string &extension() const { return m_extension; }
+    // The one frame to write, counted from 0; none: every frame.
+    std::optional<std::size_t> frame() const { return m_frame; }
 
 private:
     Request() = default;
@@ -23,4 +25,5 @@ private:
     std::string m_colour;
     double m_fuzz = 0;
     std::string m_extension;
+    std::optional<std::size_t> m_frame;
 };

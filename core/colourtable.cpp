@@ -50,6 +50,18 @@ int ColourTable::indexOfLabel(const QString &label)
 bool ColourTable::isHexColour(const QString &text)
 {
     // Anchored as a whole: "$" alone would let a final line feed through.
-    static const QRegularExpression hex(QRegularExpression::anchoredPattern(QStringLiteral("#[0-9A-Fa-f]{6}")));
+    static const QRegularExpression hex(
+        QRegularExpression::anchoredPattern(QStringLiteral("#(?:[0-9A-Fa-f]{6}|[0-9A-Fa-f]{12})")));
     return hex.match(text).hasMatch();
+}
+
+QString ColourTable::hexColour(quint16 red, quint16 green, quint16 blue)
+{
+    const bool eightBits = red % 257 == 0 && green % 257 == 0 && blue % 257 == 0;
+    const int digits = eightBits ? 2 : 4;
+    const int divisor = eightBits ? 257 : 1;
+    QString hex = QStringLiteral("#");
+    for (const quint16 channel : {red, green, blue})
+        hex += QStringLiteral("%1").arg(channel / divisor, digits, 16, QLatin1Char('0'));
+    return hex;
 }

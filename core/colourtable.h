@@ -9,7 +9,9 @@ namespace ColourTable {
 
 // The named colours, at indexes 0 to Count - 1.
 inline constexpr int Count = 17;
-// The entry after the named colours: a colour the user picks freely, kept as "#rrggbb".
+// The entry after the named colours: a colour the user picks freely, kept as "#rrggbb", or as
+// "#rrrrggggbbbb" when it was picked from a picture of 16 bits a channel and lies between the
+// colours that 8 bits can say.
 inline constexpr int CustomIndex = Count;
 
 // The label shown for an index (0 to CustomIndex). The custom entry reads "Custom…" until a
@@ -21,8 +23,12 @@ QString converterName(int index);
 // The index of the named colour with this label, in any letter case ("white", "White");
 // -1 for any other text.
 int indexOfLabel(const QString &label);
-// True for a colour written as "#rrggbb" (either letter case) and nothing else: no space or line
-// feed before or after it.
+// True for a colour written as "#rrggbb" or "#rrrrggggbbbb" (either letter case) and nothing
+// else: no space or line feed before or after it.
 bool isHexColour(const QString &text);
+// The colour of 16 bits a channel as the custom colour keeps it, in lower case: "#rrggbb" when
+// every channel is one that 8 bits say exactly (a multiple of 257), else "#rrrrggggbbbb", so
+// the converter is asked for this very colour.
+QString hexColour(quint16 red, quint16 green, quint16 blue);
 
 } // namespace ColourTable

@@ -185,7 +185,7 @@ QString toCustomColour(const QString &text)
         return text;
     if (!ColourTable::isHexColour(text))
         throw StepError(QCoreApplication::translate("Settings",
-                                                    "The stored custom colour \"%1\" is not of the form #rrggbb.")
+                                                    "The stored custom colour \"%1\" is not of the form #rrggbb or #rrrrggggbbbb.")
                             .arg(text));
     return text.toLower();
 }

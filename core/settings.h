@@ -57,7 +57,8 @@ bool toTruth(const QString &text);           // throws StepError for any other t
 int toColourIndex(const QString &text);      // throws StepError outside that range
 // The tolerance in percent, decimal, 0 to 100.
 int toTolerance(const QString &text);        // throws StepError outside that range
-// The custom colour, "#rrggbb" in either case; returned in lower case, empty for empty.
+// The custom colour, "#rrggbb" or "#rrrrggggbbbb" in either case; returned in lower case, empty
+// for empty.
 QString toCustomColour(const QString &text); // throws StepError for any other text
 
 // Called once per run of the program when a write does not reach the file, with the file

@@ -48,11 +48,11 @@ public:
     // The index of the colour in the colour table; -1 when none is chosen.
     int colourIndex() const { return m_colourIndex; }
     void setColourIndex(int index);
-    // The colour's name as the converter knows it: a name, the custom colour's "#rrggbb", or
+    // The colour's name as the converter knows it: a name, the custom colour's hex, or
     // empty when none is chosen.
     QString converterColour() const;
 
-    // The colour picked freely, "#rrggbb"; empty when none was picked yet.
+    // The colour picked freely, "#rrggbb" or "#rrrrggggbbbb"; empty when none was picked yet.
     QString customColour() const { return m_customColour; }
     // Stores the colour and selects the custom entry. It announces colourChanged even when the
     // custom entry was already selected, so every view follows the new colour.

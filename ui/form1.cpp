@@ -99,6 +99,8 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
         connect(m_files, change, this, prepareSoon);
     connect(m_files, &FileListModel::modelReset, this, prepareSoon);
     m_preview = new PreviewWindow(*m_choices, this);
+    // A cleared list leaves nothing to preview; a large picture's memory is given back.
+    connect(m_files, &FileListModel::modelReset, m_preview, &QWidget::close);
     connect(m_ui->ListView1, &FileListView::pathsDropped, this, &Form1::addPaths);
     connect(m_ui->ListView1, &FileListView::previewRequested, this, &Form1::showPreview);
     connect(m_ui->ListView1, &FileListView::openFolderRequested, this, &Form1::openContainingFolder);

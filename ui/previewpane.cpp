@@ -4,8 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QWheelEvent>
 #include <cmath>
+#include <malloc.h>
 
 namespace {
 
@@ -24,19 +26,38 @@ const QBrush &checkerboard()
     return brush;
 }
 
+// Letting go of a picture this large gives so many pages back to the system that the window
+// would be felt to stop; a thread of the pool does it. The allocator would keep the smaller of
+// such blocks for later use; trimming hands those back to the system too.
+constexpr qsizetype kLargePicture = 16 * 1024 * 1024;
+
+void letGo(QImage &image)
+{
+    if (image.sizeInBytes() > kLargePicture) {
+        QThreadPool::globalInstance()->start([dropped = std::move(image)]() mutable {
+            dropped = QImage();
+            malloc_trim(0);
+        });
+    }
+    image = QImage();
+}
+
 } // namespace
 
 PreviewPane::PreviewPane(QWidget *parent)
     : QWidget(parent)
 {
-    setMinimumSize(120, 90);
+    setMinimumSize(80, 60);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PreviewPane::setImage(const QImage &image)
+void PreviewPane::setImage(const QImage &image, const QImage &reduced)
 {
+    letGo(m_image);
+    letGo(m_reduced);
     m_image = image;
+    m_reduced = reduced;
     update();
 }
 
@@ -103,7 +124,15 @@ void PreviewPane::paintEvent(QPaintEvent *)
     // pixel by pixel; a reduced picture is smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, s < 1.0);
     const QRectF source((visible.topLeft() - picture.topLeft()) / s, visible.size() / s);
-    painter.drawImage(visible, m_image, source);
+    const bool reduced = !m_reduced.isNull() && m_image.width() * s <= m_reduced.width();
+    if (!reduced) {
+        painter.drawImage(visible, m_image, source);
+        return;
+    }
+    const double across = double(m_reduced.width()) / m_image.width();
+    const double down = double(m_reduced.height()) / m_image.height();
+    painter.drawImage(visible, m_reduced,
+                      QRectF(source.x() * across, source.y() * down, source.width() * across, source.height() * down));
 }
 
 void PreviewPane::wheelEvent(QWheelEvent *event)

@@ -17,8 +17,9 @@ class PreviewPane : public QWidget
 public:
     explicit PreviewPane(QWidget *parent = nullptr);
 
-    // A null image leaves the pane empty.
-    void setImage(const QImage &image);
+    // A null image leaves the pane empty. A reduced copy (premultiplied, same proportions), when
+    // given, is drawn instead of the image whenever the picture is shown no larger than it.
+    void setImage(const QImage &image, const QImage &reduced = QImage());
     const QImage &image() const { return m_image; }
 
     // Shows the whole picture, as large as the pane allows.
@@ -56,6 +57,7 @@ private:
     void showRestingPointer();
 
     QImage m_image;
+    QImage m_reduced;
     bool m_fitted = true;
     double m_scale = 1.0;
     QPointF m_centre;

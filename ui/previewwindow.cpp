@@ -4,8 +4,10 @@
 #include "core/paths.h"
 #include "core/userchoices.h"
 #include "ui/previewpane.h"
+#include "ui/windowcentring.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -13,6 +15,8 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -23,6 +27,8 @@ constexpr double kZoomStep = 1.25;
 // Enlarged further, a pixel fills the pane; reduced further, the picture is a dot.
 constexpr double kLargestScale = 64.0;
 constexpr double kSmallestShare = 0.25; // of the fitting scale or of actual size, the smaller
+// The size the window opens at when the screen has room for it.
+constexpr QSize kPreferredSize(960, 560);
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -33,6 +39,15 @@ QLabel *caption(const QString &text, QWidget *parent)
     return label;
 }
 
+// The button may narrow down to its text, so the row fits a small screen at a large scale
+// factor; the style's usual width of buttons is for roomy dialogs.
+void narrowToText(QPushButton *button)
+{
+    const QFontMetrics metrics = button->fontMetrics();
+    button->setMinimumWidth(metrics.horizontalAdvance(button->text()) + metrics.height());
+    button->setSizePolicy(QSizePolicy::Preferred, button->sizePolicy().verticalPolicy());
+}
+
 QPushButton *zoomButton(const QString &name, const QString &text, const QString &tip, const QKeySequence &keys,
                         QWidget *parent)
 {
@@ -41,6 +56,7 @@ QPushButton *zoomButton(const QString &name, const QString &text, const QString 
     button->setToolTip(tip);
     button->setShortcut(keys);
     button->setAutoDefault(false);
+    narrowToText(button);
     return button;
 }
 
@@ -56,6 +72,7 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
     , m_count(new QLabel(this))
     , m_message(new QLabel(this))
     , m_zoomLevel(new QLabel(this))
+    , m_frameBox(new QSpinBox(this))
 {
     setObjectName(QStringLiteral("previewWindow"));
     setWindowTitle(tr("Preview"));
@@ -68,9 +85,12 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
     m_result->setObjectName(QStringLiteral("resultView"));
     m_result->setToolTip(tr("Checkerboard squares show where the copy will be transparent."));
     m_count->setObjectName(QStringLiteral("transparentCount"));
+    m_count->setWordWrap(true);
     m_message->setObjectName(QStringLiteral("previewMessage"));
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long path is cut rather than widening the window past the screen; the title names the file.
+    m_fileLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_zoomLevel->setObjectName(QStringLiteral("zoomLevel"));
     // Wide enough for any zoom, so the buttons beside it stay where they are.
     m_zoomLevel->setMinimumWidth(m_zoomLevel->fontMetrics().horizontalAdvance(tr("%1 %").arg(QLocale().toString(6400))));
@@ -93,6 +113,7 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
     auto *closeButton = new QPushButton(tr("Close"), this);
     closeButton->setObjectName(QStringLiteral("previewClose"));
     closeButton->setAutoDefault(false);
+    narrowToText(closeButton);
     auto *controls = new QHBoxLayout;
     controls->addWidget(zoomOut);
     controls->addWidget(zoomFit);
@@ -100,6 +121,12 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
     controls->addWidget(zoomIn);
     controls->addWidget(m_zoomLevel);
     controls->addStretch(1);
+    m_frameBox->setObjectName(QStringLiteral("previewFrame"));
+    m_frameBox->setPrefix(tr("Frame "));
+    m_frameBox->setToolTip(tr("The frame shown"));
+    m_frameBox->setKeyboardTracking(false);
+    m_frameBox->hide(); // until a picture of several frames shows
+    controls->addWidget(m_frameBox);
     controls->addWidget(closeButton);
 
     auto *layout = new QVBoxLayout(this);
@@ -109,7 +136,7 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
     layout->addWidget(m_count);
     layout->addWidget(m_message);
     layout->addLayout(controls);
-    resize(960, 560);
+    resize(kPreferredSize);
 
     connect(zoomOut, &QPushButton::clicked, this, [this] { zoomInOut(-1); });
     connect(zoomIn, &QPushButton::clicked, this, [this] { zoomInOut(1); });
@@ -122,6 +149,7 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
         connect(pane, &PreviewPane::dragged, this, &PreviewWindow::moveBy);
     }
     connect(m_original, &PreviewPane::clicked, this, &PreviewWindow::pick);
+    connect(m_frameBox, &QSpinBox::valueChanged, this, [this](int shown) { showFrame(shown - 1); });
 
     connect(&m_renderer, &PreviewRenderer::rendered, this, &PreviewWindow::onRendered);
     connect(&m_renderer, &PreviewRenderer::failed, this, &PreviewWindow::onFailed);
@@ -140,13 +168,21 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
 void PreviewWindow::showFile(const QString &path)
 {
     m_path = path;
+    m_frame = 0;
+    m_frameBox->hide();
     setWindowTitle(tr("Preview: %1").arg(GetFileNamePart(path)));
     m_fileLabel->setText(path);
     m_original->setImage(QImage());
     m_result->setImage(QImage());
     m_count->clear();
     zoomToFit();
-    show();
+    if (!isVisible()) {
+        resize(kPreferredSize);
+        if (parentWidget())
+            WindowCentring::showCentredOn(this, parentWidget()->window());
+        else
+            WindowCentring::showCentred(this);
+    }
     raise();
     activateWindow();
     render();
@@ -154,8 +190,11 @@ void PreviewWindow::showFile(const QString &path)
 
 void PreviewWindow::closeEvent(QCloseEvent *event)
 {
-    // Nothing renders while the window is closed; its converter need not wait.
+    // Nothing renders while the window is closed; its converter need not wait, and a large
+    // picture's memory is given back.
     m_renderer.release();
+    m_original->setImage(QImage());
+    m_result->setImage(QImage());
     QWidget::closeEvent(event);
 }
 
@@ -172,23 +211,40 @@ void PreviewWindow::render()
         return;
     }
     m_message->setText(tr("Converting…"));
-    m_renderer.render(m_path, colour, m_choices.tolerance());
+    m_renderer.render(m_path, colour, m_choices.tolerance(), m_frame);
+}
+
+void PreviewWindow::showFrame(int frame)
+{
+    if (frame == m_frame)
+        return;
+    m_frame = frame;
+    render();
 }
 
 void PreviewWindow::onRendered(const PreviewRenderer::Rendering &rendering)
 {
     if (rendering.path != m_path)
         return;
-    m_original->setImage(rendering.original);
-    m_result->setImage(rendering.result);
+    m_frame = rendering.frame;
+    {
+        const QSignalBlocker quiet(m_frameBox);
+        m_frameBox->setRange(1, qMax(1, rendering.frames));
+        m_frameBox->setSuffix(tr(" of %1").arg(rendering.frames));
+        m_frameBox->setValue(rendering.frame + 1);
+    }
+    m_frameBox->setVisible(rendering.frames > 1);
+    m_original->setImage(rendering.original, rendering.originalReduced);
+    m_result->setImage(rendering.result, rendering.resultReduced);
     const qint64 pixels = qint64(rendering.result.width()) * rendering.result.height();
     const QLocale locale;
     const QString count = locale.toString(rendering.transparentPixels);
     const QString all = locale.toString(pixels);
     const QString percent = locale.toString(100.0 * double(rendering.transparentPixels) / double(pixels), 'f', 1);
     if (rendering.frames > 1)
-        m_count->setText(tr("%1 of %2 pixels of the first of %3 frames become transparent (%4 %)")
-                             .arg(count, all, locale.toString(rendering.frames), percent));
+        m_count->setText(tr("%1 of %2 pixels of frame %3 of %4 become transparent (%5 %)")
+                             .arg(count, all, locale.toString(rendering.frame + 1), locale.toString(rendering.frames),
+                                  percent));
     else
         m_count->setText(tr("%1 of %2 pixels become transparent (%3 %)").arg(count, all, percent));
     m_message->setText(tr("Click a pixel of the original to make its colour transparent."));
@@ -221,7 +277,8 @@ void PreviewWindow::pick(const QPoint &pixel)
     const QImage &original = m_original->image();
     if (!original.valid(pixel))
         return;
-    m_choices.setCustomColour(original.pixelColor(pixel).name(QColor::HexRgb));
+    const QRgba64 colour = original.pixelColor(pixel).rgba64();
+    m_choices.setCustomColour(ColourTable::hexColour(colour.red(), colour.green(), colour.blue()));
 }
 
 // Zooms both pictures, keeping the picture point under the pointer where it is.

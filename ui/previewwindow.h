@@ -8,13 +8,16 @@
 class PreviewPane;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 class UserChoices;
 
 // The preview of one listed file, in a window of its own beside the main window: the original
 // and the result side by side, on a checkerboard, as the converter program makes them, and how
 // many pixels become transparent. It follows the colour and the tolerance while it is open. A
-// click on the original picks that pixel's colour as the custom colour. Both pictures zoom and
-// move together, so the same pixels are always side by side.
+// click on the original picks that pixel's colour as the custom colour, at the picture's full
+// depth. Both pictures zoom and move together, so the same pixels are always side by side. A
+// picture of several frames is shown one frame at a time, with a box to step through them.
+// The window opens centred on the main window and never larger than the screen.
 class PreviewWindow : public QWidget
 {
     Q_OBJECT
@@ -22,7 +25,7 @@ class PreviewWindow : public QWidget
 public:
     explicit PreviewWindow(UserChoices &choices, QWidget *parent = nullptr);
 
-    // Shows the window, raised, with the preview of this file, fitted.
+    // Shows the window, raised, with the preview of this file's first frame, fitted.
     void showFile(const QString &path);
     QString file() const { return m_path; }
 
@@ -35,6 +38,7 @@ protected:
 
 private:
     void render();
+    void showFrame(int frame);
     void onRendered(const PreviewRenderer::Rendering &rendering);
     void onFailed(const QString &path, const QString &reason);
     void showChoice();
@@ -50,6 +54,7 @@ private:
     UserChoices &m_choices;
     PreviewRenderer m_renderer;
     QString m_path;
+    int m_frame = 0; // counted from 0
 
     QLabel *m_fileLabel;
     QLabel *m_choiceLabel;
@@ -58,4 +63,5 @@ private:
     QLabel *m_count;
     QLabel *m_message;
     QLabel *m_zoomLevel;
+    QSpinBox *m_frameBox; // counted from 1, as the user reads it
 };

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -113,7 +114,37 @@ QMargins frameExtents(QWidget *window)
     return QMargins(int(widths[0]), int(widths[2]), int(widths[1]), int(widths[3]));
 }
 
+// The rectangle moved (not resized) as little as needed to lie inside the area; one larger
+// than the area keeps its top left corner in it.
+QRect movedInside(QRect rect, const QRect &area)
+{
+    rect.moveLeft(qMax(area.left(), qMin(rect.left(), area.right() - rect.width() + 1)));
+    rect.moveTop(qMax(area.top(), qMin(rect.top(), area.bottom() - rect.height() + 1)));
+    return rect;
+}
+
 } // namespace
+
+void WindowCentring::showCentredOn(QWidget *window, const QWidget *other)
+{
+    if (QScreen *screen = other->screen()) {
+        // A platform that frames its windows itself knows the frame once the window exists;
+        // on X11 the window manager is asked.
+        window->winId();
+        const QRect inside = window->geometry();
+        const QRect outside = window->frameGeometry();
+        QMargins extents(inside.left() - outside.left(), inside.top() - outside.top(),
+                         outside.right() - inside.right(), outside.bottom() - inside.bottom());
+        if (extents.isNull())
+            extents = frameExtents(window);
+        const QRect available = screen->availableGeometry();
+        window->resize(window->size().boundedTo(available.marginsRemoved(extents).size()));
+        QRect frame = window->rect().marginsAdded(extents);
+        frame.moveCenter(other->frameGeometry().center());
+        window->setGeometry(movedInside(frame, available).marginsRemoved(extents));
+    }
+    window->show();
+}
 
 void WindowCentring::showCentred(QWidget *window)
 {

@@ -9,4 +9,8 @@ class WindowCentring
 {
 public:
     static void showCentred(QWidget *window);
+    // Shows a top-level window with its whole frame centred on another window, no larger than
+    // the available area of that window's screen and moved inside it, so every part of it,
+    // its buttons included, can be reached.
+    static void showCentredOn(QWidget *window, const QWidget *other);
 };

@@ -45,7 +45,7 @@ void configure(QCommandLineParser &parser)
                                                                       "window, and end.")));
     parser.addOption(QCommandLineOption(
         {kColour, QStringLiteral("color")},
-        QCoreApplication::translate("StartOptions", "The colour to make transparent: one of %1, or #RRGGBB. "
+        QCoreApplication::translate("StartOptions", "The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB. "
                                                     "White unless given.")
             .arg(colourNames()),
         QStringLiteral("NAME|#RRGGBB")));
@@ -159,7 +159,7 @@ bool StartOptions::readConvertOptions(const QCommandLineParser &parser)
         } else {
             m_colourIndex = ColourTable::indexOfLabel(colour);
             if (m_colourIndex < 0) {
-                refuse(tr("Unknown colour \"%1\". Give one of %2, or #RRGGBB.").arg(colour, colourNames()));
+                refuse(tr("Unknown colour \"%1\". Give one of %2, #RRGGBB or #RRRRGGGGBBBB.").arg(colour, colourNames()));
                 return false;
             }
         }

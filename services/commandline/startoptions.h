@@ -35,7 +35,7 @@ public:
     QStringList paths() const { return m_paths; }
 
     // The choices of --convert. The colour is a colour index of the colour table, or
-    // ColourTable::CustomIndex with customColour() as "#rrggbb".
+    // ColourTable::CustomIndex with customColour() as "#rrggbb" or "#rrrrggggbbbb".
     int colourIndex() const { return m_colourIndex; }
     QString customColour() const { return m_customColour; }
     int tolerance() const { return m_tolerance; }

@@ -172,6 +172,8 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
     text += line(ConverterProtocol::ColourKey, request.colour);
     text += line(ConverterProtocol::FuzzKey, QString::number(request.fuzz, 'g', 10));
     text += line(ConverterProtocol::ExtensionKey, request.extension);
+    if (request.frame >= 0)
+        text += line(ConverterProtocol::FrameKey, QString::number(request.frame));
 
     const int files[2] = {input, output};
     char control[CMSG_SPACE(sizeof files)] = {};

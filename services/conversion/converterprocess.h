@@ -49,9 +49,10 @@ public:
 
     struct Request
     {
-        QString colour;    // as ImageMagick names it, or #rrggbb
+        QString colour;    // as ImageMagick names it, or #rrggbb / #rrrrggggbbbb
         double fuzz = 0;   // the tolerance, in percent of the colour range
         QString extension; // the output's extension; empty: the input's own format
+        int frame = -1;    // the one frame to write (from 0) of a picture of several; -1: all
     };
     struct Reply
     {

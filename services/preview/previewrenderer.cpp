@@ -1,6 +1,5 @@
 #include "services/preview/previewrenderer.h"
 
-#include "converter/protocol.h"
 #include "converter/resourcelimits.h"
 
 #include <QBuffer>
@@ -38,14 +37,54 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+// A memory file the converter wrote into, closed when the last read that needs it lets go;
+// a read dropped before it began never opens it.
+struct WrittenFile
+{
+    explicit WrittenFile(int descriptor)
+        : fd(descriptor)
+    {
+    }
+    ~WrittenFile() { ::close(fd); }
+    WrittenFile(const WrittenFile &) = delete;
+    WrittenFile &operator=(const WrittenFile &) = delete;
+    const int fd;
+};
+
+// Everything the converter wrote into the memory file.
+QByteArray readWritten(int fd, QString &problem)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        problem = PreviewRenderer::tr("cannot read the preview: %1").arg(systemError());
+        return QByteArray();
+    }
+    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            problem = PreviewRenderer::tr("cannot read the preview: %1")
+                          .arg(got < 0 ? systemError() : PreviewRenderer::tr("it is cut short"));
+            return QByteArray();
+        }
+        done += got;
+    }
+    return bytes;
+}
+
 // The picture at 8 bits a channel when that loses nothing (every value a multiple of 257, as a
-// picture of 8 bits gives at 16), which halves what it holds in memory.
-QImage narrowed(const QImage &image)
+// picture of 8 bits gives at 16), which halves what it holds in memory. Null once dropped.
+QImage narrowed(const QImage &image, const std::atomic_bool &dropped)
 {
     if (image.depth() <= 32)
         return image;
     const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
     for (int y = 0; y < wide.height(); ++y) {
+        if (dropped)
+            return QImage();
         const auto *line = reinterpret_cast<const QRgba64 *>(wide.constScanLine(y));
         for (int x = 0; x < wide.width(); ++x) {
             const QRgba64 pixel = line[x];
@@ -58,27 +97,58 @@ QImage narrowed(const QImage &image)
 
 // The pixels that are fully transparent; a picture of 16 bits a channel is counted at that
 // depth, so an alpha of 1 in 65535 does not round to 0.
-qint64 transparentPixels(const QImage &image)
+qint64 transparentPixels(const QImage &image, const std::atomic_bool &dropped)
 {
     if (!image.hasAlphaChannel())
         return 0;
     qint64 count = 0;
     if (image.depth() > 32) {
         const QImage wide = image.convertToFormat(QImage::Format_RGBA64);
-        for (int y = 0; y < wide.height(); ++y) {
+        for (int y = 0; y < wide.height() && !dropped; ++y) {
             const auto *line = reinterpret_cast<const QRgba64 *>(wide.constScanLine(y));
             for (int x = 0; x < wide.width(); ++x)
                 count += line[x].alpha() == 0;
         }
     } else {
         const QImage narrow = image.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < narrow.height(); ++y) {
+        for (int y = 0; y < narrow.height() && !dropped; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(narrow.constScanLine(y));
             for (int x = 0; x < narrow.width(); ++x)
                 count += qAlpha(line[x]) == 0;
         }
     }
     return count;
+}
+
+// The picture reduced for drawing (see Rendering); null when it is small enough as it is.
+QImage reducedCopy(const QImage &image, const std::atomic_bool &dropped)
+{
+    if (image.isNull() || qMax(image.width(), image.height()) <= PreviewRenderer::ReducedSide || dropped)
+        return QImage();
+    // Premultiplied before it is smoothed, so the colour of transparent pixels does not bleed.
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (dropped)
+        return QImage();
+    return premultiplied.scaled(PreviewRenderer::ReducedSide, PreviewRenderer::ReducedSide, Qt::KeepAspectRatio,
+                                Qt::SmoothTransformation);
+}
+
+// The picture the converter wrote into the memory file, narrowed where that loses nothing.
+QImage decoded(int fd, const std::atomic_bool &dropped, QString &problem)
+{
+    QByteArray bytes = readWritten(fd, problem);
+    if (!problem.isEmpty() || dropped)
+        return QImage();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        problem = PreviewRenderer::tr("the preview cannot show the converted picture: %1").arg(reader.errorString());
+        return image;
+    }
+    bytes.clear(); // the picture alone counts from here on
+    return narrowed(image, dropped);
 }
 
 } // namespace
@@ -91,22 +161,26 @@ bool PreviewRenderer::FileStamp::operator==(const FileStamp &other) const
 PreviewRenderer::PreviewRenderer(QObject *parent)
     : QObject(parent)
     , m_program(ConverterProcess::program())
+    , m_readDropped(std::make_shared<std::atomic_bool>(false))
 {
     if (QImageReader::allocationLimit() < kLargestPictureMiB)
         QImageReader::setAllocationLimit(kLargestPictureMiB);
+    m_reader.setMaxThreadCount(1);
 }
 
 PreviewRenderer::~PreviewRenderer()
 {
     release();
+    m_reader.waitForDone();
 }
 
-void PreviewRenderer::render(const QString &path, const QString &colour, int tolerance)
+void PreviewRenderer::render(const QString &path, const QString &colour, int tolerance, int frame)
 {
     cancel();
     m_path = path;
     m_colour = colour;
     m_tolerance = tolerance;
+    m_frame = qMax(0, frame);
 
     if (!ConverterProcess::isInstalled(m_program)) {
         fail(tr("Vitrello's converter program was not found: %1").arg(m_program));
@@ -126,24 +200,25 @@ void PreviewRenderer::render(const QString &path, const QString &colour, int tol
     m_stamp.size = info.st_size;
     m_stamp.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
 
-    if (!m_original.isNull() && m_originalPath == path && m_originalStamp == m_stamp) {
-        m_extension = m_originalExtension;
-        ask(Stage::Result);
-    } else {
-        m_original = QImage();
-        m_extension = kLosslessPng;
-        ask(Stage::Original);
-    }
+    const bool originalKept = !m_original.isNull() && m_originalPath == path && m_originalStamp == m_stamp
+                              && m_originalFrame == m_frame;
+    if (!originalKept)
+        forgetKept();
+    ask(originalKept ? Stage::Result : Stage::Original);
 }
 
 void PreviewRenderer::cancel()
 {
-    if (m_stage != Stage::Idle && m_converter) {
+    if ((m_stage == Stage::Original || m_stage == Stage::Result) && m_converter) {
         // Its reply would only be dropped; a new converter is quicker than waiting for it.
         m_converter->disconnect(this);
         m_converter->kill();
         m_converter->deleteLater();
         m_converter = nullptr;
+    }
+    if (m_stage == Stage::Reading) {
+        *m_readDropped = true;
+        m_readDropped = std::make_shared<std::atomic_bool>(false);
     }
     closeFiles();
     m_stage = Stage::Idle;
@@ -157,6 +232,14 @@ void PreviewRenderer::release()
         m_converter->deleteLater();
         m_converter = nullptr;
     }
+    forgetKept();
+}
+
+void PreviewRenderer::forgetKept()
+{
+    m_originalPath.clear();
+    m_original = QImage();
+    m_originalReduced = QImage();
 }
 
 void PreviewRenderer::ask(Stage stage)
@@ -170,7 +253,8 @@ void PreviewRenderer::ask(Stage stage)
     ConverterProcess::Request request;
     request.colour = stage == Stage::Original ? kUnchanged : m_colour;
     request.fuzz = stage == Stage::Original ? 0 : m_tolerance;
-    request.extension = m_extension;
+    request.extension = kLosslessPng;
+    request.frame = m_frame;
     bool sent = converter()->convert(m_input, m_output, request);
     if (!sent) // the converter ended while it was idle: a new one gets the file
         sent = converter()->convert(m_input, m_output, request);
@@ -194,74 +278,73 @@ ConverterProcess *PreviewRenderer::converter()
 void PreviewRenderer::onReplied(const ConverterProcess::Reply &reply)
 {
     if (!reply.done) {
-        if (reply.reason == QLatin1String(ConverterProtocol::TooManyFrames) && !m_extension.isEmpty()) {
-            // Several frames: the picture's own format holds them all.
-            ::close(m_output);
-            m_output = -1;
-            m_extension.clear();
-            ask(m_stage);
-            return;
-        }
         fail(reply.problem());
         return;
     }
-    QString problem;
-    const QImage image = readOutput(problem);
-    ::close(m_output);
-    m_output = -1;
-    if (image.isNull()) {
-        fail(problem);
-        return;
-    }
+    m_frames = reply.frames;
     if (m_stage == Stage::Original) {
-        m_original = image;
-        m_originalPath = m_path;
-        m_originalStamp = m_stamp;
-        m_originalExtension = m_extension;
+        m_originalOutput = m_output;
+        m_output = -1;
         ask(Stage::Result);
         return;
     }
-    Rendering rendering;
-    rendering.path = m_path;
-    rendering.original = m_original;
-    rendering.result = image;
-    rendering.frames = reply.frames;
-    rendering.transparentPixels = transparentPixels(image);
-    closeFiles();
-    m_stage = Stage::Idle;
-    emit rendered(rendering);
+    readBack();
 }
 
-// The first frame of what the converter wrote.
-QImage PreviewRenderer::readOutput(QString &problem) const
+// Reads the pictures back on the reader's thread: from the memory files the converter has just
+// written, the original only when it is not kept already.
+void PreviewRenderer::readBack()
 {
-    struct stat info;
-    if (::fstat(m_output, &info) != 0) {
-        problem = tr("cannot read the preview: %1").arg(systemError());
-        return QImage();
-    }
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(m_output, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            problem = tr("cannot read the preview: %1").arg(got < 0 ? systemError() : tr("it is cut short"));
-            return QImage();
+    m_stage = Stage::Reading;
+    const quint64 number = ++m_readNumber;
+    const std::shared_ptr<const std::atomic_bool> dropped = m_readDropped;
+    const auto original = m_originalOutput >= 0 ? std::make_shared<WrittenFile>(m_originalOutput) : nullptr;
+    const auto result = std::make_shared<WrittenFile>(m_output);
+    m_originalOutput = -1; // the read closes them now
+    m_output = -1;
+    closeFiles();
+    Rendering rendering;
+    rendering.path = m_path;
+    rendering.frame = m_frame;
+    rendering.frames = m_frames;
+    rendering.original = m_original;
+    rendering.originalReduced = m_originalReduced;
+
+    m_reader.start([=]() mutable {
+        ReadBack read;
+        read.number = number;
+        if (original && !*dropped) {
+            rendering.original = decoded(original->fd, *dropped, read.problem);
+            rendering.originalReduced = reducedCopy(rendering.original, *dropped);
         }
-        done += got;
+        if (read.problem.isEmpty() && !*dropped) {
+            rendering.result = decoded(result->fd, *dropped, read.problem);
+            rendering.resultReduced = reducedCopy(rendering.result, *dropped);
+        }
+        if (read.problem.isEmpty() && !*dropped)
+            rendering.transparentPixels = transparentPixels(rendering.result, *dropped);
+        if (*dropped)
+            return;
+        read.rendering = rendering;
+        QMetaObject::invokeMethod(this, [this, read] { onReadBack(read); }, Qt::QueuedConnection);
+    });
+}
+
+void PreviewRenderer::onReadBack(const ReadBack &read)
+{
+    if (read.number != m_readNumber || m_stage != Stage::Reading)
+        return; // dropped after it was done
+    if (!read.problem.isEmpty()) {
+        fail(read.problem);
+        return;
     }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QImage image = narrowed(reader.read());
-    if (image.isNull()) {
-        problem = m_extension.isEmpty()
-                      ? tr("the preview cannot show this picture of several frames: %1").arg(reader.errorString())
-                      : tr("the preview cannot show the converted picture: %1").arg(reader.errorString());
-    }
-    return image;
+    m_originalPath = m_path;
+    m_originalStamp = m_stamp;
+    m_originalFrame = m_frame;
+    m_original = read.rendering.original;
+    m_originalReduced = read.rendering.originalReduced;
+    m_stage = Stage::Idle;
+    emit rendered(read.rendering);
 }
 
 void PreviewRenderer::fail(const QString &reason)
@@ -273,10 +356,9 @@ void PreviewRenderer::fail(const QString &reason)
 
 void PreviewRenderer::closeFiles()
 {
-    if (m_input >= 0)
-        ::close(m_input);
-    if (m_output >= 0)
-        ::close(m_output);
-    m_input = -1;
-    m_output = -1;
+    for (int *fd : {&m_input, &m_output, &m_originalOutput}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
 }

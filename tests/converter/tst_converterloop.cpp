@@ -284,6 +284,8 @@ void ConverterLoopTest::badRequests_data()
     QTest::newRow("a tolerance over 100") << request("white", 101, "png") << 2;
     QTest::newRow("no number") << QByteArray("convert\ncolour=white\nfuzz=nan\n") << 2;
     QTest::newRow("an extension with a path") << QByteArray("convert\ncolour=white\nextension=../png\n") << 2;
+    QTest::newRow("a frame that is no number") << QByteArray("convert\ncolour=white\nframe=-1\n") << 2;
+    QTest::newRow("a frame the picture does not have") << request("white", 0, "png") + "frame=3\n" << 2;
     QTest::newRow("an unknown key") << QByteArray("convert\ncolour=white\nsize=3\n") << 2;
     QTest::newRow("a key twice") << QByteArray("convert\ncolour=white\ncolour=red\n") << 2;
     QTest::newRow("a line without =") << QByteArray("convert\ncolour=white\nplease\n") << 2;

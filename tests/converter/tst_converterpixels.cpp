@@ -245,6 +245,8 @@ void ConverterPixelsTest::sameAsCommandLine_data()
     QTest::newRow("an extension ImageMagick does not know") << scene() << "PNG24:in.png" << QByteArray("white") << 0.0
                                                             << QByteArray("bak") << 1;
     QTest::newRow("a colour as #rrggbb") << scene() << "PNG24:in.png" << QByteArray("#ff0000") << 0.0 << QByteArray("png") << 1;
+    QTest::newRow("a colour as #rrrrggggbbbb, 16 bits")
+        << scene() << "PNG48:in.png" << QByteArray("#ffff00000000") << 0.0 << QByteArray("png") << 1;
     QTest::newRow("fuzz 5") << scene() << "PNG24:in.png" << QByteArray("white") << 5.0 << QByteArray("png") << 1;
     QTest::newRow("fuzz 25, 16 bits") << scene() << "PNG48:in.png" << QByteArray("white") << 25.0 << QByteArray("png") << 1;
 

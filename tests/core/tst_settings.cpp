@@ -152,6 +152,9 @@ void TestSettings::customColour_data()
     QTest::newRow("without #") << "3a7bd5" << "fails";
     QTest::newRow("short form") << "#37d" << "fails";
     QTest::newRow("with alpha") << "#3a7bd5ff" << "fails";
+    QTest::newRow("16 bits a channel, kept in lower") << "#122D56879A9F" << "#122d56879a9f";
+    QTest::newRow("16 bits with alpha") << "#122d56879a9fffff" << "fails";
+    QTest::newRow("between the two forms") << "#122d56879a" << "fails";
     QTest::newRow("not hex") << "#3a7bdg" << "fails";
     QTest::newRow("a name") << "blue" << "fails";
     QTest::newRow("trailing line feed") << "#3a7bd5\n" << "fails";

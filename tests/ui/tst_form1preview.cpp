@@ -10,7 +10,9 @@
 #include "ui/previewpane.h"
 #include "ui/previewwindow.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QScreen>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,6 +133,11 @@ private slots:
     void followsChoices_data();
     void followsChoices();
     void eyedropper();
+    void eyedropperAtFullDepth();
+    void stepsThroughFrames_data();
+    void stepsThroughFrames();
+    void fitsTheScreen();
+    void clearingTheListClosesIt();
     void zoomAndMoveKeepPixelsUnderPointer();
     void reasonShown_data();
     void reasonShown();
@@ -277,6 +284,149 @@ void TestForm1Preview::eyedropper()
     QCOMPARE(session.shownCount(), commandLineCount(sandbox, logo, QStringLiteral("#3a7bd5"), 0));
     // The result pane shows the disc's centre transparent now.
     QCOMPARE(qAlpha(session.pane("resultView")->image().pixel(32, 24)), 0);
+}
+
+// A click on a picture of 16 bits a channel takes the pixel's colour at that depth: the clicked
+// colour itself becomes transparent at tolerance 0, in the preview and in what "Start
+// Converting" writes, and a colour one step of 65535 away stays.
+void TestForm1Preview::eyedropperAtFullDepth()
+{
+    Sandbox sandbox;
+    PreviewSession session(sandbox);
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    const QString deep = sandbox.path(QStringLiteral("deep.png"));
+    // The left half is the colour clicked; the right half is one step bluer.
+    QVERIFY(runImageMagick({QStringLiteral("-size"), QStringLiteral("64x48"), QStringLiteral("xc:#122D56879AA0"),
+                            QStringLiteral("-fill"), QStringLiteral("#122D56879A9F"), QStringLiteral("-draw"),
+                            QStringLiteral("rectangle 0,0 31,47"), QStringLiteral("-depth"), QStringLiteral("16"),
+                            QStringLiteral("PNG48:") + deep}));
+    session.add({deep});
+    control<QLineEdit>(session.form, "Text1")->setText(out + QLatin1Char('/'));
+    session.open(1, QStringLiteral("menu"));
+
+    PreviewPane *original = session.pane("originalView");
+    const QPointF paneCentre(original->width() / 2.0, original->height() / 2.0);
+    const QPoint over = (paneCentre + (QPointF(16.5, 24.5) - QPointF(32, 24)) * original->fittingScale()).toPoint();
+    session.followed([&] { QTest::mouseClick(original, Qt::LeftButton, {}, over); });
+
+    QCOMPARE(TestHelpers::stored("Custom Color"), QStringLiteral("#122d56879a9f"));
+    QCOMPARE(control<QComboBox>(session.form, "Combo1")->currentText(), QStringLiteral("Custom (#122D56879A9F)"));
+    const QImage shown = session.pane("resultView")->image();
+    QCOMPARE(shown.pixelColor(16, 24).alpha(), 0);
+    QCOMPARE(shown.pixelColor(48, 24).alpha(), 255);
+    QCOMPARE(session.shownCount(), 32 * 48);
+
+    QSignalSpy finished(session.form.conversionRun(), &ConversionRun::finished);
+    control<QPushButton>(session.form, "PushButton8")->click();
+    QVERIFY(finished.wait(300000));
+    QVERIFY2(session.dialogs.messages().value(0).startsWith(QLatin1String("Done.")),
+             qPrintable(session.dialogs.messages().value(0)));
+    QByteArray alphas;
+    QVERIFY(runImageMagick({out + QLatin1String("/deep.png"), QStringLiteral("-format"),
+                            QStringLiteral("%[fx:round(p{16,24}.a*65535)] %[fx:round(p{48,24}.a*65535)]"),
+                            QStringLiteral("info:")},
+                           &alphas));
+    QCOMPARE(alphas.trimmed(), QByteArray("0 65535"));
+}
+
+void TestForm1Preview::stepsThroughFrames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("animated webp") << "anim.webp";
+    QTest::newRow("tiff of three pages") << "anim.tiff";
+}
+
+// A picture of several frames shows a box that steps through them: each frame is shown with
+// its own red square, and its own count; a change of colour keeps the frame. A picture of one
+// frame shows no such box.
+void TestForm1Preview::stepsThroughFrames()
+{
+    QFETCH(QString, name);
+    Sandbox sandbox;
+    PreviewSession session(sandbox);
+    const QString animation = sandbox.path(name);
+    QVERIFY(drawAnimation(animation));
+    const QString still = sandbox.path(QStringLiteral("still.png"));
+    QVERIFY(drawLogo(still, QStringLiteral("white"), QStringLiteral("#3a7bd5")));
+    session.add({animation, still});
+    session.open(1, QStringLiteral("menu"));
+
+    auto *frameBox = control<QSpinBox>(*session.preview(), "previewFrame");
+    QVERIFY(frameBox->isVisible());
+    QCOMPARE(frameBox->value(), 1);
+    QCOMPARE(frameBox->maximum(), 3);
+    for (const int frame : {3, 2}) {
+        session.followed([&] { frameBox->setValue(frame); });
+        QVERIFY2(session.label("transparentCount").contains(QStringLiteral("frame %1 of 3").arg(frame)),
+                 qPrintable(session.label("transparentCount")));
+        const QPoint square = animationSquare(frame - 1);
+        QCOMPARE(session.pane("originalView")->image().pixelColor(square), QColor(Qt::red));
+        QCOMPARE(session.pane("resultView")->image().pixelColor(square), QColor(Qt::red));
+        QCOMPARE(session.pane("resultView")->image().pixelColor(animationSquare(0)).alpha(), 0);
+        QCOMPARE(session.shownCount(), 40 * 30 - 9 * 9);
+    }
+    session.followed([&] { control<QComboBox>(session.form, "Combo1")->setCurrentIndex(12); }); // Red
+    QCOMPARE(frameBox->value(), 2);
+    QCOMPARE(session.shownCount(), 9 * 9);
+    QCOMPARE(session.pane("resultView")->image().pixelColor(animationSquare(1)).alpha(), 0);
+
+    session.open(2, QStringLiteral("menu"));
+    QVERIFY(!frameBox->isVisible());
+}
+
+// The preview opens centred on the main window, no larger than the screen's available area, so
+// every button (and the frame box of a picture of several frames) is within reach; the tests
+// run this at the scale factors 1, 1.5 and 2.
+void TestForm1Preview::fitsTheScreen()
+{
+    Sandbox sandbox;
+    PreviewSession session(sandbox);
+    const QRect available = session.form.screen()->availableGeometry();
+    QRect main = session.form.frameGeometry();
+    main.moveCenter(available.center());
+    session.form.move(main.topLeft());
+    const QString animation = sandbox.path(QStringLiteral("anim.gif"));
+    QVERIFY(drawAnimation(animation));
+    session.add({animation});
+    session.open(1, QStringLiteral("menu"));
+
+    PreviewWindow *preview = session.preview();
+    const QRect window = preview->frameGeometry();
+    QVERIFY2(available.contains(window), qPrintable(QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                                        .arg(window.x()).arg(window.y()).arg(window.width())
+                                                        .arg(window.height()).arg(available.width()).arg(available.height())));
+    const QPoint offCentre = window.center() - session.form.frameGeometry().center();
+    QVERIFY2(qAbs(offCentre.x()) <= 1 && qAbs(offCentre.y()) <= 1, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
+    QList<QWidget *> controls;
+    for (QAbstractButton *button : preview->findChildren<QAbstractButton *>())
+        controls << button;
+    controls << control<QSpinBox>(*preview, "previewFrame");
+    for (QWidget *widget : controls) {
+        QVERIFY2(widget->isVisible(), qPrintable(widget->objectName()));
+        const QRect reach(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+        QVERIFY2(available.contains(reach) && preview->rect().contains(QRect(preview->mapFromGlobal(reach.topLeft()), reach.size())),
+                 qPrintable(widget->objectName()));
+    }
+}
+
+// Clearing the list closes the preview, and the pictures it showed are let go of.
+void TestForm1Preview::clearingTheListClosesIt()
+{
+    Sandbox sandbox;
+    PreviewSession session(sandbox);
+    const QString logo = sandbox.path(QStringLiteral("logo.png"));
+    QVERIFY(drawLogo(logo, QStringLiteral("white"), QStringLiteral("#3a7bd5")));
+    session.add({logo});
+    session.open(1, QStringLiteral("menu"));
+    QVERIFY(session.preview()->isVisible());
+    QVERIFY(!session.pane("resultView")->image().isNull());
+
+    control<QPushButton>(session.form, "PushButton4")->click();
+
+    QCOMPARE(session.list()->fileModel()->count(), 0);
+    QVERIFY(!session.preview()->isVisible());
+    QVERIFY(session.pane("originalView")->image().isNull());
+    QVERIFY(session.pane("resultView")->image().isNull());
 }
 
 // Zooming with the wheel keeps the pixel under the pointer where it is, and dragging moves the

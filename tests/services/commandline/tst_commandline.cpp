@@ -192,6 +192,9 @@ void TestCommandLine::converts_data()
     QTest::newRow("#RRGGBB, options after the path")
         << QStringList{"in/a.png=#3a7bd5"} << QStringList{"--convert", "in/a.png", "--colour", "#3A7BD5", "--beside"}
         << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"} << 0;
+    QTest::newRow("#RRRRGGGGBBBB, the same colour at 16 bits a channel")
+        << QStringList{"in/a.png=#3a7bd5"} << QStringList{"--convert", "--beside", "--colour", "#3A3A7B7BD5D5", "in/a.png"}
+        << QStringList{"in/a.png>in/a_tr.png"} << QStringList{"converted: 1, failed: 0"} << 0;
     QTest::newRow("a folder walked with the folders below, results beside each")
         << QStringList{"in/a.png=white", "in/deeper/b.png=white"} << QStringList{"--convert", "--beside", "in"}
         << QStringList{"in/a.png>in/a_tr.png", "in/deeper/b.png>in/deeper/b_tr.png"}

@@ -51,8 +51,20 @@ bool drawAnimation(const QString &path)
     arguments << QStringLiteral("(") << frame << QStringLiteral("-draw") << QStringLiteral("rectangle 24,14 32,22")
               << QStringLiteral(")");
     arguments << QStringLiteral("-set") << QStringLiteral("delay") << QStringLiteral("20") << QStringLiteral("-loop")
-              << QStringLiteral("0") << QStringLiteral("-layers") << QStringLiteral("optimize") << path;
+              << QStringLiteral("0");
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("gif"))
+        arguments << QStringLiteral("-layers") << QStringLiteral("optimize");
+    else if (suffix == QLatin1String("webp")) // lossless, so white stays exactly white
+        arguments << QStringLiteral("-define") << QStringLiteral("webp:lossless=true");
+    arguments << path;
     return runImageMagick(arguments);
+}
+
+QPoint animationSquare(int frame)
+{
+    static const QPoint centres[] = {{8, 8}, {18, 8}, {28, 18}};
+    return centres[frame];
 }
 
 qint64 transparentPixelCount(const QString &path)

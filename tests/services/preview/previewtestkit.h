@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,13 @@ bool runImageMagick(const QStringList &arguments, QByteArray *output = nullptr);
 // quality 85. With depth16, the picture is a PNG of 16 bits a channel whose left edge is all
 // but transparent: an alpha of 1 in 65535, which is 0 at 8 bits.
 bool drawLogo(const QString &path, const QString &background, const QString &shape, bool depth16 = false);
-// A three-frame GIF animation on white, optimised so the later frames store only what changes.
+// Three 40 x 30 frames on white, each with one red square of 9 x 9 pixels, in a place of its
+// own (animationSquare). The format follows the extension: a GIF is optimised so the later
+// frames store only what changes, as is a (lossless) WebP by its encoder; a TIFF holds three
+// whole pages.
 bool drawAnimation(const QString &path);
+// The centre of the red square of that frame (0 to 2) of drawAnimation's pictures.
+QPoint animationSquare(int frame);
 
 // How many pixels of the picture's first frame, as it shows, are fully transparent, as
 // ImageMagick counts them; -1 when it cannot read the picture.

@@ -27,6 +27,8 @@ private slots:
     void initTestCase();
     void matchesRun_data();
     void matchesRun();
+    void stepsThroughFrames_data();
+    void stepsThroughFrames();
     void newerRenderReplacesOlder();
     void changedFileIsDecodedAgain();
 };
@@ -60,6 +62,7 @@ void TestPreviewRenderer::matchesRun_data()
         << "deep.png" << "white" << "#3a7bd5" << "White" << 10 << "deep.png" << 1;
     // Several frames do not fit in the PNG the preview asks for first.
     QTest::newRow("optimised gif of three frames") << "anim.gif" << "white" << "" << "White" << 0 << "anim.gif" << 3;
+    QTest::newRow("tiff of three pages") << "anim.tiff" << "white" << "" << "White" << 0 << "anim.tiff" << 3;
 }
 
 // The preview's result is pixel for pixel the first frame of what "Start Converting" writes for
@@ -79,7 +82,7 @@ void TestPreviewRenderer::matchesRun()
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
     const QString out = sandbox.makeFolder(QStringLiteral("out"));
     const QString input = in + QLatin1Char('/') + name;
-    if (name.endsWith(QLatin1String(".gif")))
+    if (name.startsWith(QLatin1String("anim.")))
         QVERIFY(drawAnimation(input));
     else
         QVERIFY(drawLogo(input, background, shape, name == QLatin1String("deep.png")));
@@ -116,6 +119,65 @@ void TestPreviewRenderer::matchesRun()
     const QString shownResult = sandbox.path(QStringLiteral("shown-result.png"));
     QVERIFY(rendering.result.save(shownResult));
     QCOMPARE(imageMagickDifference(shownResult, written), QString());
+}
+
+void TestPreviewRenderer::stepsThroughFrames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("optimised gif") << "anim.gif";
+    QTest::newRow("animated webp") << "anim.webp";
+    QTest::newRow("tiff of three pages") << "anim.tiff";
+}
+
+// Every frame of a picture of several frames can be shown, as it shows in the animation (the
+// frames an optimised one stores are only what changes): the original has that frame's red
+// square alone, the result has it alone on transparent, and the count is that frame's. A frame
+// asked for while another is still being read back replaces it.
+void TestPreviewRenderer::stepsThroughFrames()
+{
+    QFETCH(QString, name);
+    Sandbox sandbox;
+    const QString path = sandbox.path(name);
+    QVERIFY(drawAnimation(path));
+
+    PreviewRenderer renderer;
+    QSignalSpy rendered(&renderer, &PreviewRenderer::rendered);
+    QSignalSpy failed(&renderer, &PreviewRenderer::failed);
+    for (const int frame : {2, 0, 1}) {
+        renderer.render(path, QStringLiteral("white"), 0, frame);
+        QVERIFY(rendered.wait(60000));
+        const PreviewRenderer::Rendering rendering = renderingAt(rendered, rendered.count() - 1);
+        QCOMPARE(rendering.frame, frame);
+        QCOMPARE(rendering.frames, 3);
+        QCOMPARE(rendering.transparentPixels, 40 * 30 - 9 * 9);
+        for (int square = 0; square < 3; ++square) {
+            const QPoint at = animationSquare(square);
+            const QColor original = rendering.original.pixelColor(at);
+            const QColor result = rendering.result.pixelColor(at);
+            if (square == frame) {
+                QCOMPARE(original, QColor(Qt::red));
+                QCOMPARE(result, QColor(Qt::red));
+            } else {
+                QCOMPARE(original, QColor(Qt::white));
+                QCOMPARE(result.alpha(), 0);
+            }
+        }
+    }
+
+    renderer.render(path, QStringLiteral("white"), 0, 0);
+    renderer.render(path, QStringLiteral("white"), 0, 2);
+    QVERIFY(rendered.wait(60000));
+    QCOMPARE(renderingAt(rendered, rendered.count() - 1).frame, 2);
+    // Nothing of the dropped read comes later: the next signal is the next render's.
+    const int before = rendered.count();
+    renderer.render(path, QStringLiteral("red"), 0, 1);
+    QVERIFY(rendered.wait(60000));
+    QCOMPARE(rendered.count(), before + 1);
+    const PreviewRenderer::Rendering red = renderingAt(rendered, before);
+    QCOMPARE(red.frame, 1);
+    QCOMPARE(red.result.pixelColor(animationSquare(1)).alpha(), 0);
+    QCOMPARE(red.transparentPixels, 9 * 9);
+    QCOMPARE(failed.count(), 0);
 }
 
 // A render asked for while another is at work replaces it: the older one's result never
