@@ -6,8 +6,6 @@
 
 #include <QtTest>
 
-#include <algorithm>
-
 namespace {
 
 // The command on the list model and the scripted boxes, as the window builds it.
@@ -97,18 +95,11 @@ void TestAddFiles::drop()
         paths << sandbox.path(path);
     add.command.addDropped(paths);
 
-    // A folder's own files come first, in directory order; then those of the folders below.
-    QStringList got = add.list.texts();
+    // A folder's own files come first, by name; then those of the folders below.
     QStringList want;
     for (const QString &path : expected)
         want << sandbox.path(path);
-    auto folderOf = [](const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/'))); };
-    QCOMPARE(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        QCOMPARE(folderOf(got.at(i)), folderOf(want.at(i)));
-    std::sort(got.begin(), got.end());
-    std::sort(want.begin(), want.end());
-    QCOMPARE(got, want);
+    QCOMPARE(add.list.texts(), want);
     QVERIFY(add.dialogs.calls.isEmpty());
 }
 
