@@ -45,8 +45,9 @@ QIcon ColourBox::swatch(const QString &hex) const
 
 void ColourBox::setCustomReachable(bool reachable)
 {
-    // The box's own model: a list of standard items.
-    if (QStandardItem *custom = static_cast<QStandardItemModel *>(model())->item(ColourTable::CustomIndex))
+    // The box keeps its entries in its own model of standard items.
+    auto *entries = qobject_cast<QStandardItemModel *>(model());
+    if (QStandardItem *custom = entries ? entries->item(ColourTable::CustomIndex) : nullptr)
         custom->setEnabled(reachable);
 }
 
