@@ -470,7 +470,8 @@ void TestFileListView::dragPointer()
 // entries the list's own hint shows.
 void TestFileListView::tips()
 {
-    const QString deep = QStringLiteral("/pictures/") + QString(40, QLatin1Char('d')).append(QLatin1Char('/')).repeated(8)
+    const QString deep = QStringLiteral("/pictures/")
+                         + QString(40, QLatin1Char('d')).append(QLatin1Char('/')).repeated(8)
                          + QStringLiteral("holiday at the lake.png");
     Window window({QStringLiteral("/pictures/a.png"), deep});
     FileListView *list = window.list;

@@ -333,8 +333,8 @@ void TestForm1Choices::swatches()
     };
     for (int index = 0; index < ColourTable::Count; ++index) {
         QProcess magick;
-        magick.start(QStringLiteral("convert"), {QLatin1String("xc:") + ColourTable::converterName(index), "-depth", "8",
-                                                 "-format", "#%[hex:p{0,0}]", "info:"});
+        magick.start(QStringLiteral("convert"), {QLatin1String("xc:") + ColourTable::converterName(index), "-depth",
+                                                 "8", "-format", "#%[hex:p{0,0}]", "info:"});
         QVERIFY(magick.waitForFinished());
         QCOMPARE(swatchAt(index), QString::fromLatin1(magick.readAllStandardOutput()).toLower());
     }

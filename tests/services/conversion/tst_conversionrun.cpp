@@ -479,7 +479,8 @@ void TestConversionRun::homeFolderInTheFolderBox()
 
     QCOMPARE(Settings::ReadSetting(QLatin1String(Settings::Key::OutputFolder), QString()), typed);
     if (result.isEmpty()) {
-        QCOMPARE(window.messages(), QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+        QCOMPARE(window.messages(),
+                 QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
         QVERIFY(window.run.convertedFiles().isEmpty());
         return;
     }
