@@ -9,13 +9,27 @@ struct Colour
 {
     const char *label;
     const char *converterName;
+    const char *swatch;
 };
 
 constexpr Colour kColours[ColourTable::Count] = {
-    {"Black", "black"},   {"Blue", "blue"},     {"Brown", "brown"},   {"Cyan", "cyan"},     {"Gold", "gold"},
-    {"Green", "green"},   {"Grey", "grey"},     {"Magenta", "magenta"}, {"Navy", "navy"},   {"Orange", "orange"},
-    {"Pink", "pink"},     {"Purple", "purple"}, {"Red", "red"},       {"Silver", "silver"}, {"Violet", "violet"},
-    {"White", "white"},   {"Yellow", "yellow"},
+    {"Black", "black", "#000000"},
+    {"Blue", "blue", "#0000ff"},
+    {"Brown", "brown", "#a52a2a"},
+    {"Cyan", "cyan", "#00ffff"},
+    {"Gold", "gold", "#ffd700"},
+    {"Green", "green", "#008000"},
+    {"Grey", "grey", "#bebebe"},
+    {"Magenta", "magenta", "#ff00ff"},
+    {"Navy", "navy", "#000080"},
+    {"Orange", "orange", "#ffa500"},
+    {"Pink", "pink", "#ffc0cb"},
+    {"Purple", "purple", "#800080"},
+    {"Red", "red", "#ff0000"},
+    {"Silver", "silver", "#c0c0c0"},
+    {"Violet", "violet", "#ee82ee"},
+    {"White", "white", "#ffffff"},
+    {"Yellow", "yellow", "#ffff00"},
 };
 
 bool valid(int index)
@@ -36,6 +50,11 @@ QString ColourTable::label(int index, const QString &customHex)
 QString ColourTable::converterName(int index)
 {
     return valid(index) ? QString::fromLatin1(kColours[index].converterName) : QString();
+}
+
+QString ColourTable::swatchHex(int index)
+{
+    return valid(index) ? QString::fromLatin1(kColours[index].swatch) : QString();
 }
 
 int ColourTable::indexOfLabel(const QString &label)

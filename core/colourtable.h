@@ -17,6 +17,9 @@ inline constexpr int CustomIndex = Count;
 // The label shown for an index (0 to CustomIndex). The custom entry reads "Custom…" until a
 // custom colour exists, then "Custom (#3A7BD5)" with customHex in upper case.
 QString label(int index, const QString &customHex = QString());
+// The colour a named entry stands for, as "#rrggbb": the colour the converter takes its name for
+// (the converter's grey is lighter than a web page's); empty for any other index.
+QString swatchHex(int index);
 // The converter's name for a named colour; empty for -1 (no colour chosen) and for the
 // custom entry, whose converter name is its hex (UserChoices::converterColour()).
 QString converterName(int index);

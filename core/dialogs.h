@@ -21,7 +21,9 @@ public:
     virtual bool askYesNo(const QString &title, const QString &text) = 0;
     // A one-line text prompt with OK and Cancel; returns the text as typed, empty on Cancel.
     virtual QString getText(const QString &title, const QString &prompt, const QString &initialText) = 0;
-    // A multi-select open dialog; the chosen paths in the dialog's order, empty on Cancel.
+    // A multi-select open dialog with filters such as "Pictures (*.png *.gif)", several of them
+    // separated by ";;", the first in force at the start; the chosen paths in the dialog's
+    // order, empty on Cancel.
     virtual QStringList getOpenFileNames(const QString &title, const QString &filter) = 0;
     // A folder chooser that offers folders only; the chosen path, empty on Cancel.
     virtual QString getExistingDirectory(const QString &title, const QString &initialFolder) = 0;

@@ -1,5 +1,6 @@
 #include "core/paths.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
@@ -52,6 +53,16 @@ QString WithoutTrailingSlash(const QString &path)
 QString WithTrailingSlash(const QString &path)
 {
     return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
+QString ExpandHome(const QString &path)
+{
+    const QChar tilde(QLatin1Char('~'));
+    if (path == tilde)
+        return QDir::homePath();
+    if (path.startsWith(tilde + QLatin1Char('/')))
+        return QDir::homePath() + path.mid(1);
+    return path;
 }
 
 QString NormalizePath(const QString &path)

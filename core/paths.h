@@ -22,6 +22,11 @@ QString WithTrailingSlash(const QString &path);
 // with "/" keeps exactly one leading "/".
 QString NormalizePath(const QString &path);
 
+// The path with a leading "~" taken as the user's home folder, as a shell takes it: "~" alone
+// is the home folder, "~/Pictures" a folder in it. Any other path, "~name" and "~~" included,
+// comes back unchanged.
+QString ExpandHome(const QString &path);
+
 // True for an existing path that is not a folder (links followed).
 bool IsExistingFile(const QString &path);
 // True for an existing folder (links followed).

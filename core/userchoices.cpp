@@ -1,6 +1,7 @@
 #include "core/userchoices.h"
 
 #include "core/colourtable.h"
+#include "core/paths.h"
 #include "core/settings.h"
 #include "core/steperror.h"
 
@@ -79,6 +80,11 @@ void UserChoices::restoreKeepFolderStructure()
     m_keepFolderStructure = Settings::toTruth(Settings::ReadSetting(
         QLatin1String(Settings::Key::KeepFolderStructure), QLatin1String(Settings::Default::KeepFolderStructure)));
     emit keepFolderStructureChanged(m_keepFolderStructure);
+}
+
+QString UserChoices::outputFolder() const
+{
+    return ExpandHome(m_outputFolder);
 }
 
 void UserChoices::setOutputFolder(const QString &folder)

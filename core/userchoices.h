@@ -35,7 +35,9 @@ public:
     void restoreTolerance();
     void restoreKeepFolderStructure();
 
-    QString outputFolder() const { return m_outputFolder; }
+    // The folder the results go into: the folder as the user typed it, with "~" taken as the
+    // home folder. The box shows and the store keeps the folder as typed.
+    QString outputFolder() const;
     void setOutputFolder(const QString &folder);
 
     // "Save results to this folder:" and "Save results in folder of original file".
@@ -69,7 +71,7 @@ public:
     void setKeepFolderStructure(bool keep);
 
 signals:
-    void outputFolderChanged(const QString &folder);
+    void outputFolderChanged(const QString &folder); // as typed
     void saveOptionChanged();
     void colourChanged(int index);
     void toleranceChanged(int percent);

@@ -17,6 +17,7 @@
 #include "services/filelist/foldertreeadder.h"
 #include "services/folders/folderpicker.h"
 #include "services/samples/samplefiles.h"
+#include "ui/colourbox.h"
 #include "ui/cursorfile.h"
 #include "ui/framestyle.h"
 #include "ui/previewwindow.h"
@@ -147,9 +148,8 @@ ProgressBar *Form1::progressBar() const
 // change the user makes goes to the choices, which store it at once.
 void Form1::bindChoices()
 {
-    QComboBox *colourBox = m_ui->Combo1;
-    for (int index = 0; index <= ColourTable::CustomIndex; ++index)
-        colourBox->addItem(ColourTable::label(index, m_choices->customColour()));
+    ColourBox *colourBox = m_ui->Combo1;
+    colourBox->fill(m_choices->customColour());
     // Filling the box selects nothing; the restore selects the stored colour.
     colourBox->setCurrentIndex(m_choices->colourIndex());
     // The custom entry stands for a colour only once the chooser has given one: reaching it
@@ -188,8 +188,7 @@ void Form1::bindChoices()
 
 void Form1::showColour(int index)
 {
-    m_ui->Combo1->setItemText(ColourTable::CustomIndex,
-                              ColourTable::label(ColourTable::CustomIndex, m_choices->customColour()));
+    m_ui->Combo1->showCustomColour(m_choices->customColour());
     m_ui->Combo1->setCurrentIndex(index);
 }
 

@@ -1,6 +1,9 @@
 #include "ui/progressbar.h"
 
 #include "services/conversion/runprogress.h"
+#include "services/conversion/waitingnote.h"
+
+#include <QFontMetrics>
 
 ProgressBar::ProgressBar(QWidget *parent)
     : QProgressBar(parent)
@@ -11,6 +14,27 @@ ProgressBar::ProgressBar(QWidget *parent)
     m_interval.setSingleShot(true);
     m_interval.setInterval(RefreshInterval);
     connect(&m_interval, &QTimer::timeout, this, &ProgressBar::refreshIfPending);
+}
+
+QString ProgressBar::text() const
+{
+    // A file name may hold line breaks and other control characters; the bar has one line.
+    QString line = m_text;
+    for (QChar &c : line) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            c = QLatin1Char(' ');
+    }
+    const QFontMetrics metrics = fontMetrics();
+    // The text is centred on the bar: an average character's width of room at either end.
+    const int room = contentsRect().width() - 2 * metrics.averageCharWidth();
+    if (metrics.horizontalAdvance(line) <= room)
+        return line;
+    const qsizetype noteAt = WaitingNote::noteStart(line);
+    const QString note = line.mid(noteAt);
+    return metrics.elidedText(line.left(noteAt), Qt::ElideMiddle, qMax(0, room - metrics.horizontalAdvance(note)))
+           + note;
 }
 
 void ProgressBar::setModel(RunProgress &model)

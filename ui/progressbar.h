@@ -14,6 +14,8 @@ class RunProgress;
 // conversion itself. So the bar follows the progress at most once per refresh interval: a
 // change after a quiet spell shows at once, later ones show together at the end of the
 // interval, and the progress at rest (after a run) shows at once.
+//
+// The run's text names the file at work, whatever its length; the bar fits it to its width.
 class ProgressBar : public QProgressBar
 {
     Q_OBJECT
@@ -26,8 +28,10 @@ public:
     void setModel(RunProgress &model);
 
     RunProgress &model() const { return *m_model; }
-    // The text the bar shows now.
-    QString text() const override { return m_text; }
+    // The text the bar shows now, on one line and as much of it as fits the bar: a long file
+    // name gives way in the middle, and the note of a long wait ("Please wait.. " and its
+    // count) always shows whole.
+    QString text() const override;
 
 private:
     void progressChanged();

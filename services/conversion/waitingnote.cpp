@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace WaitingNote {
 
 int creepStep(int fileCount)
@@ -23,13 +25,33 @@ double creepValue(int passes, int fileCount, int startValue)
     return moved < cap ? moved : cap;
 }
 
+namespace {
+
+const QLatin1String kSeparator(", ");
+const QLatin1String kPleaseWait("Please wait.. ");
+
+} // namespace
+
 QString text(const QString &baseText, int passes)
 {
     QString note = baseText;
     if (!baseText.isEmpty())
-        note += QLatin1String(", ");
-    note += QLatin1String("Please wait.. ") + QString::number(passes - FirstPass);
+        note += kSeparator;
+    note += kPleaseWait + QString::number(passes - FirstPass);
     return note;
+}
+
+qsizetype noteStart(const QString &text)
+{
+    // The last one counts: a file name may read "Please wait.. " too.
+    const qsizetype at = text.lastIndexOf(kPleaseWait);
+    if (at < 0)
+        return text.size();
+    const QStringView count = QStringView(text).mid(at + kPleaseWait.size());
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    if (count.isEmpty() || !std::all_of(count.cbegin(), count.cend(), isDigit))
+        return text.size();
+    return QStringView(text).left(at).endsWith(kSeparator) ? at - kSeparator.size() : at;
 }
 
 void showPass(RunProgress &progress, const QString &baseText, int startValue, int fileCount, int passes)

@@ -22,6 +22,9 @@ int creepCap(int fileCount, int startValue);
 double creepValue(int passes, int fileCount, int startValue);
 // The base text, ", " when the base text is not empty, "Please wait.. " and passes - 50.
 QString text(const QString &baseText, int passes);
+// Where the note begins in a text that text() made: at its ", ", or at "Please wait.. " when
+// the base text was empty; the text's length when the text ends in no note.
+qsizetype noteStart(const QString &text);
 
 // Shows the note for this pass (nothing before pass 50) and moves the value at creep passes.
 void showPass(RunProgress &progress, const QString &baseText, int startValue, int fileCount, int passes);

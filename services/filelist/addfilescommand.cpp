@@ -6,6 +6,8 @@
 #include "services/filelist/filelistmodel.h"
 #include "services/filelist/foldertreeadder.h"
 
+#include <QCoreApplication>
+
 AddFilesCommand::AddFilesCommand(FileListModel &list, Dialogs &dialogs, FolderTreeAdder &treeAdder)
     : m_list(list)
     , m_dialogs(dialogs)
@@ -13,13 +15,32 @@ AddFilesCommand::AddFilesCommand(FileListModel &list, Dialogs &dialogs, FolderTr
 {
 }
 
+namespace {
+
+// The dialog's filters, the first chosen at the start: every kind of picture the converter
+// takes, then GIF and PNG alone. The patterns come in both letter cases because some file
+// dialogs match them case-sensitively.
+QString pictureFilters()
+{
+    static const char *const extensions[] = {"png", "gif", "jpg", "jpeg", "jpe", "jfif", "bmp",
+                                             "tif", "tiff", "webp", "ico"};
+    QStringList patterns;
+    for (const char *extension : extensions)
+        patterns << QLatin1String("*.") + QLatin1String(extension);
+    for (const char *extension : extensions)
+        patterns << QLatin1String("*.") + QString::fromLatin1(extension).toUpper();
+    return QCoreApplication::translate("AddFilesCommand", "All supported pictures (%1)")
+               .arg(patterns.join(QLatin1Char(' ')))
+           + QLatin1String(";;") + QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)");
+}
+
+} // namespace
+
 void AddFilesCommand::chooseAndAdd()
 {
-    // A fresh dialog every time. The patterns come in both letter cases because some file
-    // dialogs match them case-sensitively.
-    const QStringList chosen =
-        m_dialogs.getOpenFileNames(QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"),
-                                   QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)"));
+    // A fresh dialog every time.
+    const QStringList chosen = m_dialogs.getOpenFileNames(
+        QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"), pictureFilters());
     // In the dialog's order; no test of existence, extension or duplicates.
     for (const QString &path : chosen)
         m_list.append(NormalizePath(path));

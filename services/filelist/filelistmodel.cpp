@@ -16,7 +16,8 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_texts.size())
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    // The list may cut a long path short; its tip always shows it whole.
+    if (role == Qt::DisplayRole || role == Qt::EditRole || role == Qt::ToolTipRole)
         return m_texts.at(index.row());
     return QVariant();
 }

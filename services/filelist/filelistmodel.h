@@ -7,7 +7,8 @@
 // The texts of the file list, in the order they were added; duplicates allowed, never sorted.
 // Each entry also knows the folder it was added through (a folder added whole, dropped or
 // handed to the program), so that "Keep folder structure" can save its result in the same
-// sub-folder below the output folder; a file added alone has none. The list shows the text only.
+// sub-folder below the output folder; a file added alone has none. The list shows the text only,
+// also as the entry's tip.
 class FileListModel : public QAbstractListModel
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/stepguard.h"
 #include "services/filelist/filelistmodel.h"
 #include "services/folders/folderwalk.h"
+#include "services/folders/listingorder.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -33,6 +34,10 @@ bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QSt
     // The files remember the folder they came through, in the form their paths begin with.
     const QString addedThrough = NormalizePath(folders.first());
     collectSubfolders(folders, true, m_walk);
+    // The walk finds the folders level by level, in the order the disk keeps them, which
+    // means nothing to the user; the files come in the order a file manager shows them.
+    const ListingOrder order;
+    order.sortFolders(folders);
 
     QElapsedTimer sincePause;
     sincePause.start();
@@ -50,6 +55,7 @@ bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QSt
         // longer than the listing itself.
         QStringList names;
         guard.run(Step::ListFolderFiles, [&] { names = listFilesInFolder(dir, pattern); });
+        order.sortNames(names);
         for (const QString &name : std::as_const(names)) {
             if (name.startsWith(QLatin1Char('~')))
                 continue;

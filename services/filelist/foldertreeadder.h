@@ -14,14 +14,15 @@ class FolderTreeAdder
 public:
     explicit FolderTreeAdder(FileListModel &list);
 
-    // Adds every file in folder, and in every folder below it, whose name matches pattern:
-    // first the folder's own files, then those of the folders one level below, and so on,
-    // each folder's files in directory order. Names beginning with "~" (lock and backup
-    // files) are left out. Every added path has passed through NormalizePath, and each entry
-    // is added through folder (ending with "/"). folder may end with "/" or not. Failures go to guard's report with the lines of the "Add All File(s) In
-    // Folder" command; a folder that cannot be listed adds nothing and the others go on.
-    // The window keeps handling its events meanwhile. Returns false when the adding was
-    // abandoned before it was done.
+    // Adds every file in folder, and in every folder below it, whose name matches pattern, in
+    // the order a file manager shows them (see ListingOrder): the folder's own files by name,
+    // then each folder below it by name, its files first and its own folders after them.
+    // Names beginning with "~" (lock and backup files) are left out. Every added path has
+    // passed through NormalizePath, and each entry is added through folder (ending with "/").
+    // folder may end with "/" or not. Failures go to guard's report with the lines of the
+    // "Add All File(s) In Folder" command; a folder that cannot be listed adds nothing and the
+    // others go on. The window keeps handling its events meanwhile. Returns false when the
+    // adding was abandoned before it was done.
     bool addTree(StepGuard &guard, const QString &folder, const QString &pattern);
 
     // The window has closed: the walk under way ends at its next step, what it found and has

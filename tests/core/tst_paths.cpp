@@ -17,6 +17,8 @@ private slots:
     void trailingSlash();
     void normalizePath_data();
     void normalizePath();
+    void expandHome_data();
+    void expandHome();
     void fileTests();
 };
 
@@ -92,6 +94,31 @@ void TestPaths::normalizePath()
     QFETCH(QString, path);
     QFETCH(QString, expected);
     QCOMPARE(NormalizePath(path), expected);
+}
+
+void TestPaths::expandHome_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected"); // "HOME" stands for the home folder
+
+    QTest::newRow("home alone") << "~" << "HOME";
+    QTest::newRow("home with slash") << "~/" << "HOME/";
+    QTest::newRow("folder in home") << "~/Pictures/out/" << "HOME/Pictures/out/";
+    QTest::newRow("other user's home stays") << "~guest/out" << "~guest/out";
+    QTest::newRow("two tildes stay") << "~~/out" << "~~/out";
+    QTest::newRow("tilde inside stays") << "/data/~/out" << "/data/~/out";
+    QTest::newRow("absolute stays") << "/data/out/" << "/data/out/";
+    QTest::newRow("empty stays") << "" << "";
+}
+
+void TestPaths::expandHome()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    Sandbox sandbox;
+    const QString home = sandbox.path(QStringLiteral("home"));
+    QCOMPARE(QDir::homePath(), home);
+    QCOMPARE(ExpandHome(path), expected.replace(QLatin1String("HOME"), home));
 }
 
 void TestPaths::fileTests()

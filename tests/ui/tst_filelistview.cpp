@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace TestHelpers;
@@ -109,6 +110,7 @@ private slots:
     void autoScroll();
     void dragPointer_data();
     void dragPointer();
+    void tips();
 };
 
 void TestFileListView::addAndContains()
@@ -462,6 +464,26 @@ void TestFileListView::dragPointer()
 
     // Entries never leave the list as dragged data.
     QVERIFY(!list->dragEnabled());
+}
+
+// Each entry's tip is its whole path, however much of it the list shows; away from the
+// entries the list's own hint shows.
+void TestFileListView::tips()
+{
+    const QString deep = QStringLiteral("/pictures/")
+                         + QString(40, QLatin1Char('d')).append(QLatin1Char('/')).repeated(8)
+                         + QStringLiteral("holiday at the lake.png");
+    Window window({QStringLiteral("/pictures/a.png"), deep});
+    FileListView *list = window.list;
+    list->setToolTip(QStringLiteral("Drag and drop files here."));
+    const auto tipAt = [list](const QPoint &at) {
+        QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        return QToolTip::text();
+    };
+    QCOMPARE(tipAt(centreOf(list, 2)), deep);
+    QCOMPARE(tipAt(centreOf(list, 1)), QStringLiteral("/pictures/a.png"));
+    QCOMPARE(tipAt(emptySpace(list)), QStringLiteral("Drag and drop files here."));
 }
 
 QTEST_MAIN(TestFileListView)

@@ -1,4 +1,5 @@
 #include "ui/form1.h"
+#include "core/colourtable.h"
 #include "core/settings.h"
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
@@ -9,9 +10,12 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMetaEnum>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace TestHelpers;
@@ -29,6 +33,11 @@ private slots:
     void toleranceIsStoredAndRestored();
     void keepFolderStructureIsStoredAndRestored();
     void customColour();
+    void noChooserByAccident_data();
+    void noChooserByAccident();
+    void customChosenInTheList_data();
+    void customChosenInTheList();
+    void swatches();
     void browse_data();
     void browse();
 };
@@ -182,14 +191,14 @@ void TestForm1Choices::customColour()
 
         // Cancelled: the colour chosen before stays, nothing is stored.
         combo1->setCurrentIndex(combo1->findText(QStringLiteral("Magenta")));
-        QTest::keyClick(combo1, Qt::Key_End);
+        pickCustomInPopup();
         QCOMPARE(dialogs.callsOf(QStringLiteral("colour")).size(), 1);
         QCOMPARE(combo1->currentText(), QStringLiteral("Magenta"));
         QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("7"));
         QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("<absent>"));
 
         dialogs.colourAnswers = {QStringLiteral("#3a7bd5")};
-        QTest::keyClick(combo1, Qt::Key_End);
+        pickCustomInPopup();
         QCOMPARE(dialogs.callsOf(QStringLiteral("colour")).size(), 2);
         QCOMPARE(dialogs.calls.last().initial, QString());
         QCOMPARE(combo1->currentIndex(), 17);
@@ -221,6 +230,119 @@ void TestForm1Choices::customColour()
     QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("16"));
     QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("#00ff80"));
     QVERIFY(dialogs.calls.isEmpty());
+}
+
+void TestForm1Choices::noChooserByAccident_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("keys"); // "wheel" turns the wheel one notch down instead
+    QTest::addColumn<QString>("landsOn");
+
+    QTest::newRow("Down past Yellow") << "Yellow" << "Down" << "Yellow";
+    QTest::newRow("Down twice from Violet") << "Violet" << "Down Down" << "Yellow";
+    QTest::newRow("Page Down at Yellow") << "Yellow" << "PageDown" << "Yellow";
+    QTest::newRow("End") << "Black" << "End" << "Yellow";
+    QTest::newRow("wheel past Yellow") << "White" << "wheel wheel" << "Yellow";
+    QTest::newRow("typing c again") << "Brown" << "c c" << "Cyan";
+    QTest::newRow("Up still moves") << "Yellow" << "Up" << "White";
+}
+
+// On the closed box, the keys and the wheel move through the named colours and stop at Yellow:
+// they never reach "Custom…" and never open the chooser.
+void TestForm1Choices::noChooserByAccident()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, keys);
+    QFETCH(QString, landsOn);
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    form.show();
+    auto *combo1 = control<QComboBox>(form, "Combo1");
+    combo1->setCurrentIndex(combo1->findText(from));
+    combo1->setFocus();
+
+    for (const QString &key : keys.split(QLatin1Char(' '))) {
+        if (key == QLatin1String("wheel")) {
+            const QPointF at = QRectF(combo1->rect()).center();
+            QWheelEvent wheel(at, combo1->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo1, &wheel);
+        } else if (key.size() == 1) {
+            QTest::keyClick(combo1, key.at(0).toLatin1());
+        } else {
+            const QMetaEnum keyNames = QMetaEnum::fromType<Qt::Key>();
+            QTest::keyClick(combo1, Qt::Key(keyNames.keyToValue(qPrintable(QLatin1String("Key_") + key))));
+        }
+    }
+    QCOMPARE(combo1->currentText(), landsOn);
+    QCOMPARE(stored(Settings::Key::Combo1), QString::number(combo1->findText(landsOn)));
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+void TestForm1Choices::customChosenInTheList_data()
+{
+    QTest::addColumn<bool>("click");
+    QTest::newRow("click") << true;
+    QTest::newRow("Enter") << false;
+}
+
+// In the open list, "Custom…" is an entry like any other: a click or Enter on it opens the chooser.
+void TestForm1Choices::customChosenInTheList()
+{
+    QFETCH(bool, click);
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    dialogs.colourAnswers = {QStringLiteral("#3a7bd5")};
+    Form1 form(dialogs);
+    form.Form_Load();
+    form.show();
+    auto *combo1 = control<QComboBox>(form, "Combo1");
+    combo1->showPopup();
+    QAbstractItemView *popup = combo1->view();
+    QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+    const QModelIndex custom = popup->model()->index(17, 0);
+    if (click) {
+        popup->scrollTo(custom);
+        const QPoint at = popup->visualRect(custom).center();
+        QTest::mouseMove(popup->viewport(), at);
+        QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+        QTest::keyClick(popup, Qt::Key_End);
+        QTest::keyClick(popup, Qt::Key_Enter);
+    }
+    QCOMPARE(dialogs.callsOf(QStringLiteral("colour")).size(), 1);
+    QCOMPARE(combo1->currentText(), QStringLiteral("Custom (#3A7BD5)"));
+    QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("#3a7bd5"));
+}
+
+// Each entry shows a swatch of its colour as the converter takes it (ImageMagick's own colours;
+// its grey is not a web page's), the custom entry once there is a custom colour.
+void TestForm1Choices::swatches()
+{
+    Sandbox sandbox;
+    ScriptedDialogs dialogs;
+    dialogs.colourAnswers = {QStringLiteral("#3a7bd5")};
+    Form1 form(dialogs);
+    form.Form_Load();
+    auto *combo1 = control<QComboBox>(form, "Combo1");
+    const auto swatchAt = [combo1](int index) {
+        const QImage square = combo1->itemIcon(index).pixmap(combo1->iconSize()).toImage();
+        return square.pixelColor(square.rect().center()).name();
+    };
+    for (int index = 0; index < ColourTable::Count; ++index) {
+        QProcess magick;
+        magick.start(QStringLiteral("convert"), {QLatin1String("xc:") + ColourTable::converterName(index), "-depth",
+                                                 "8", "-format", "#%[hex:p{0,0}]", "info:"});
+        QVERIFY(magick.waitForFinished());
+        QCOMPARE(swatchAt(index), QString::fromLatin1(magick.readAllStandardOutput()).toLower());
+    }
+    QVERIFY(combo1->itemIcon(17).isNull());
+    combo1->showPopup();
+    combo1->view()->setCurrentIndex(combo1->model()->index(17, 0));
+    QTest::keyClick(combo1->view(), Qt::Key_Return);
+    QCOMPARE(swatchAt(17), QStringLiteral("#3a7bd5"));
 }
 
 void TestForm1Choices::browse_data()

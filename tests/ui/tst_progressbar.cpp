@@ -1,4 +1,5 @@
 #include "services/conversion/runprogress.h"
+#include "services/conversion/waitingnote.h"
 #include "ui/progressbar.h"
 
 #include <QtTest>
@@ -13,6 +14,8 @@ private slots:
     void showsTheProgress_data();
     void showsTheProgress();
     void followsAtMostOncePerInterval();
+    void longTextFitsOneLine_data();
+    void longTextFitsOneLine();
 };
 
 void TestProgressBar::showsTheProgress_data()
@@ -70,6 +73,48 @@ void TestProgressBar::followsAtMostOncePerInterval()
     QCOMPARE(bar.text(), RunProgress::idleText());
     QVERIFY(!refreshed.wait(3 * ProgressBar::RefreshInterval));
     QCOMPARE(bar.value(), 0);
+}
+
+void TestProgressBar::longTextFitsOneLine_data()
+{
+    const QString longName = QString(120, QLatin1Char('n')) + QStringLiteral(" the end.png");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+
+    QTest::newRow("long name") << 480 << "Processing: " + longName << "Processing: nnn" << "nnn the end.png";
+    QTest::newRow("long name, long wait") << 200 << WaitingNote::text("Processing: " + longName, 50 + 1234)
+                                          << "Proc" << "png, Please wait.. 1234";
+    QTest::newRow("name that reads like the note")
+        << 200 << WaitingNote::text("Processing: Please wait.. 7 " + longName, 50 + 3) << "Proc"
+        << "png, Please wait.. 3";
+    QTest::newRow("line breaks in the name") << 480 << WaitingNote::text("Processing: a\nb\r\u2028c" + longName, 50)
+                                             << "Processing: a b  c" << "end.png, Please wait.. 0";
+    QTest::newRow("short text stays whole") << 480 << WaitingNote::text("Processing: a\nb.png", 60)
+                                            << "Processing: a b.png, Please wait.. 10"
+                                            << "Processing: a b.png, Please wait.. 10";
+}
+
+// A name longer than the bar gives way in the middle; the start of the text, the end of the
+// name and the whole note of a long wait stay, on one line.
+void TestProgressBar::longTextFitsOneLine()
+{
+    QFETCH(int, width);
+    QFETCH(QString, text);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    RunProgress progress;
+    ProgressBar bar;
+    bar.resize(width, 27);
+    bar.setModel(progress);
+    progress.setText(text);
+    const QString shown = bar.text();
+    QVERIFY2(shown.startsWith(start), qPrintable(shown));
+    QVERIFY2(shown.endsWith(end), qPrintable(shown));
+    QVERIFY2(bar.fontMetrics().horizontalAdvance(shown) <= bar.width(), qPrintable(shown));
+    for (const QChar c : shown)
+        QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line, qPrintable(shown));
 }
 
 QTEST_MAIN(TestProgressBar)

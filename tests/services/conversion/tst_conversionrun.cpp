@@ -2,6 +2,7 @@
 
 #include "core/appinfo.h"
 #include "core/colourtable.h"
+#include "core/settings.h"
 #include "core/stepguard.h"
 #include "core/steperror.h"
 #include "services/conversion/conversionrun.h"
@@ -92,6 +93,8 @@ private slots:
     void noConverter();
     void failuresAreListed();
     void checksBeforeTheRun();
+    void homeFolderInTheFolderBox_data();
+    void homeFolderInTheFolderBox();
     void listedOriginalsAreNeverReplaced_data();
     void listedOriginalsAreNeverReplaced();
     void severalFramesIntoOneFrameFormat();
@@ -442,6 +445,47 @@ void TestConversionRun::checksBeforeTheRun()
     QCOMPARE(entries(in), QStringList{QStringLiteral("a.png")});
     QCOMPARE(busyChanges.count(), 2); // the one run that converted
     QVERIFY(!window.run.isRunning());
+}
+
+void TestConversionRun::homeFolderInTheFolderBox_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result"); // relative to the home folder; empty when the run refuses
+
+    QTest::newRow("home alone") << "~" << "a.png";
+    QTest::newRow("home with slash") << "~/" << "a.png";
+    QTest::newRow("folder in home") << "~/out dir" << "out dir/a.png";
+    QTest::newRow("folder in home with slash") << "~/out dir/" << "out dir/a.png";
+    QTest::newRow("missing folder in home") << "~/missing" << "";
+    QTest::newRow("another user's home") << "~out dir" << "";
+}
+
+// The folder box takes "~" as the home folder, as a shell does; a folder that does not exist
+// is refused all the same. The box keeps what was typed.
+void TestConversionRun::homeFolderInTheFolderBox()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    const QString home = sandbox.path(QStringLiteral("home"));
+    QVERIFY(QDir(home).mkdir(QStringLiteral("out dir")));
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    QVERIFY(drawImage(in + QLatin1String("/a.png"), QStringLiteral("white")));
+    window.addFiles({in + QLatin1String("/a.png")});
+    window.saveInto(typed);
+
+    window.start();
+
+    QCOMPARE(Settings::ReadSetting(QLatin1String(Settings::Key::OutputFolder), QString()), typed);
+    if (result.isEmpty()) {
+        QCOMPARE(window.messages(),
+                 QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+        QVERIFY(window.run.convertedFiles().isEmpty());
+        return;
+    }
+    QCOMPARE(window.run.convertedFiles().size(), 1);
+    QCOMPARE(transparencyFault(in + QLatin1String("/a.png"), home + QLatin1Char('/') + result), QString());
 }
 
 void TestConversionRun::listedOriginalsAreNeverReplaced_data()

@@ -4,6 +4,7 @@
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -30,6 +31,7 @@ class TestAddFiles : public QObject
 private slots:
     void dialogAddition();
     void dialogCancelled();
+    void dialogFilters();
     void drop_data();
     void drop();
 };
@@ -49,8 +51,33 @@ void TestAddFiles::dialogAddition()
     const QList<ScriptedDialogs::Call> calls = add.dialogs.callsOf(QStringLiteral("files"));
     QCOMPARE(calls.size(), 2);
     QCOMPARE(calls.first().title, QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"));
-    QCOMPARE(calls.first().text, QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)"));
     QVERIFY(add.dialogs.messages().isEmpty());
+}
+
+// The dialog offers every kind of picture first, then GIF and PNG alone; a dialog may match
+// the patterns case-sensitively, so they come in both letter cases.
+void TestAddFiles::dialogFilters()
+{
+    Sandbox sandbox;
+    Command add;
+    add.command.chooseAndAdd();
+    const QStringList filters = add.dialogs.callsOf(QStringLiteral("files")).first().text.split(QLatin1String(";;"));
+    QCOMPARE(filters.size(), 2);
+    QCOMPARE(filters.last(), QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)"));
+    const QRegularExpression shape(QStringLiteral("^All supported pictures \\(([^()]*)\\)$"));
+    const QRegularExpressionMatch all = shape.match(filters.first());
+    QVERIFY2(all.hasMatch(), qPrintable(filters.first()));
+    const auto offered = [&](const QString &name) {
+        const QStringList patterns = all.captured(1).split(QLatin1Char(' '));
+        return std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString &pattern) {
+            return QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive).match(name).hasMatch();
+        });
+    };
+    for (const char *name : {"a.png", "a.PNG", "a.gif", "a.GIF", "a.jpg", "a.JPG", "a.jpeg", "a.JPEG", "a.bmp",
+                             "a.BMP", "a.tif", "a.TIF", "a.tiff", "a.TIFF", "a.webp", "a.WEBP", "a.ico", "a.ICO"})
+        QVERIFY2(offered(QLatin1String(name)), name);
+    for (const char *name : {"a.txt", "a.svg", "a.png.bak", "png"})
+        QVERIFY2(!offered(QLatin1String(name)), name);
 }
 
 void TestAddFiles::dialogCancelled()
@@ -97,18 +124,11 @@ void TestAddFiles::drop()
         paths << sandbox.path(path);
     add.command.addDropped(paths);
 
-    // A folder's own files come first, in directory order; then those of the folders below.
-    QStringList got = add.list.texts();
+    // A folder's own files come first, by name; then those of the folders below.
     QStringList want;
     for (const QString &path : expected)
         want << sandbox.path(path);
-    auto folderOf = [](const QString &path) { return path.left(path.lastIndexOf(QLatin1Char('/'))); };
-    QCOMPARE(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        QCOMPARE(folderOf(got.at(i)), folderOf(want.at(i)));
-    std::sort(got.begin(), got.end());
-    std::sort(want.begin(), want.end());
-    QCOMPARE(got, want);
+    QCOMPARE(add.list.texts(), want);
     QVERIFY(add.dialogs.calls.isEmpty());
 }
 

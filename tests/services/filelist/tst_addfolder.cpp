@@ -13,8 +13,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <algorithm>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,18 +47,6 @@ QString makeTree(const Sandbox &sandbox)
     const QString tree = sandbox.path(QStringLiteral("tree"));
     ::symlink(QFile::encodeName(tree).constData(), QFile::encodeName(tree + "/loop").constData());
     return tree;
-}
-
-// The depth of each item's folder below the tree never decreases: a folder's own files come
-// before those of the folders below it.
-void verifyLevelOrder(const QStringList &items)
-{
-    int depth = 0;
-    for (const QString &item : items) {
-        const int now = item.count(QLatin1Char('/'));
-        QVERIFY2(now >= depth, qPrintable(items.join(QLatin1Char('\n'))));
-        depth = now;
-    }
 }
 
 // A chain of folders, each holding f.png, that goes past the longest path the system takes.
@@ -163,16 +149,17 @@ void TestAddFolder::addsTree_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QStringList>("expected");
 
+    // In the order a file manager shows them: each folder's files by name, then its folders.
     QTest::newRow("*") << "*"
-                       << QStringList{"a.png", "PHOTO.PNG", ".dot.png", "notes.txt", "README", "sub/b.png",
-                                      "sub/deeper/c.gif", "sub/deeper/d.Png", "日本 € “x”/e.png", "what?/f.png",
-                                      ".hidden/h.png"};
+                       << QStringList{".dot.png", "a.png", "notes.txt", "PHOTO.PNG", "README", ".hidden/h.png",
+                                      "sub/b.png", "sub/deeper/c.gif", "sub/deeper/d.Png", "what?/f.png",
+                                      "日本 € “x”/e.png"};
     QTest::newRow("png") << "png"
-                         << QStringList{"a.png", "PHOTO.PNG", ".dot.png", "sub/b.png", "sub/deeper/d.Png",
-                                        "日本 € “x”/e.png", "what?/f.png", ".hidden/h.png"};
+                         << QStringList{".dot.png", "a.png", "PHOTO.PNG", ".hidden/h.png", "sub/b.png",
+                                        "sub/deeper/d.Png", "what?/f.png", "日本 € “x”/e.png"};
     QTest::newRow("PNG") << "PNG"
-                         << QStringList{"a.png", "PHOTO.PNG", ".dot.png", "sub/b.png", "sub/deeper/d.Png",
-                                        "日本 € “x”/e.png", "what?/f.png", ".hidden/h.png"};
+                         << QStringList{".dot.png", "a.png", "PHOTO.PNG", ".hidden/h.png", "sub/b.png",
+                                        "sub/deeper/d.Png", "what?/f.png", "日本 € “x”/e.png"};
     QTest::newRow("txt") << "txt" << QStringList{"notes.txt"};
     QTest::newRow("leading dot") << ".png" << QStringList{};
     QTest::newRow("no such extension") << "jpg" << QStringList{};
@@ -197,15 +184,10 @@ void TestAddFolder::addsTree()
     QVERIFY(busyDuringWalk);
     QVERIFY(!add.busy.isBusy());
 
-    QStringList items = add.list.texts();
-    QCOMPARE(items.takeFirst(), QStringLiteral("/kept.png"));
-    verifyLevelOrder(items);
-    QStringList want;
+    QStringList want{QStringLiteral("/kept.png")};
     for (const QString &path : expected)
         want << tree + QLatin1Char('/') + path;
-    std::sort(items.begin(), items.end());
-    std::sort(want.begin(), want.end());
-    QCOMPARE(items, want);
+    QCOMPARE(add.list.texts(), want);
     QCOMPARE(stored(Settings::Key::Extension), answer);
     QCOMPARE(stored(Settings::Key::LastFolder), tree);
     QVERIFY(add.dialogs.messages().isEmpty());
