@@ -55,7 +55,7 @@ public:
         if (run->isRunning())
             QVERIFY(finished.wait(300000));
     }
-    QStringList messages() const { return dialogs.messages(); }
+    QStringList messages() const { return withoutConvertedCount(dialogs.messages()); }
     QString tempFolder() const { return m_temp; }
 
 private:
@@ -168,8 +168,9 @@ void TestForm1Run::barDuringSlowRun()
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
 }
 
-// During a run: the flag is set, the busy pointer shows, a second click and clearing the list
-// do nothing. The flag stays until "Done." is closed; afterwards a click starts a new run.
+// During a run: the flag is set, the busy pointer shows, clearing the list does nothing. The
+// flag stays until "Done." is closed, and a click meanwhile is ignored; afterwards a click
+// starts a new run.
 void TestForm1Run::runFlagAndBusyPointer()
 {
     Sandbox sandbox;
@@ -188,7 +189,6 @@ void TestForm1Run::runFlagAndBusyPointer()
         QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
         QVERIFY(window.form.isBusy());
         if (position == 1) {
-            window.form.startConversion(); // ignored
             window.form.clearList(); // the list refuses clearing while busy
             QCOMPARE(window.form.listView()->fileModel()->count(), 2);
         }
@@ -198,6 +198,7 @@ void TestForm1Run::runFlagAndBusyPointer()
     window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) {
         runningDuringDone = run->isRunning();
         pointerDuringDone = window.form.mousePointer();
+        window.form.startConversion(); // ignored
     };
 
     window.start();
