@@ -128,7 +128,8 @@ void ConversionRun::abandon()
     m_pool->clear();
     if (!m_running)
         return;
-    if (m_batch) {
+    // While the result is being shown the converters are done and the result told already.
+    if (m_converting) {
         m_batch->abandon();
         collectResults();
     }
@@ -220,6 +221,7 @@ void ConversionRun::onBatchFinished()
 
 void ConversionRun::collectResults()
 {
+    m_result = Result();
     m_result.total = int(m_entries.size());
     m_result.stopped = m_stopped;
     m_result.converted = m_batch->convertedFiles();

@@ -462,8 +462,11 @@ void TestForm1Run::everyFailureInTheDetails_data()
 {
     QTest::addColumn<bool>("keepFailed"); // the answer to the box
 
-    QTest::newRow("OK") << false;
-    QTest::newRow("keep only the failed files") << true;
+    QTest::addColumn<bool>("closeDuringBox"); // the window is closed while the box is open
+
+    QTest::newRow("OK") << false << false;
+    QTest::newRow("keep only the failed files") << true << false;
+    QTest::newRow("window closed meanwhile") << false << true;
 }
 
 // The box lists the first ten failures, its details every one with its reason; its button
@@ -471,9 +474,12 @@ void TestForm1Run::everyFailureInTheDetails_data()
 void TestForm1Run::everyFailureInTheDetails()
 {
     QFETCH(bool, keepFailed);
+    QFETCH(bool, closeDuringBox);
 
     Sandbox sandbox;
     RunWindow window(sandbox);
+    if (closeDuringBox)
+        window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) { window.form.close(); };
     StandInConverter standIn(sandbox, "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in *bad*) echo unreadable >&2; "
                                       "exit 3 ;; esac\nexec /bin/cp \"$3\" \"$6\"\n");
     const QString in = sandbox.makeFolder(QStringLiteral("in"));
@@ -505,6 +511,8 @@ void TestForm1Run::everyFailureInTheDetails()
     QCOMPARE(boxes.first().text, expected);
     QCOMPARE(boxes.first().details, failed.join(QLatin1String(": unreadable\n")) + QLatin1String(": unreadable"));
     QCOMPARE(boxes.first().action, QStringLiteral("Keep only the failed files in the list"));
+    QVERIFY(!window.form.conversionRun()->isRunning());
+    QCOMPARE(window.form.conversionRun()->result().failedEntries.size(), 12);
     if (keepFailed) {
         QCOMPARE(list->texts(), failed);
         QCOMPARE(list->entries().last().addedThrough, tree + QLatin1Char('/'));
