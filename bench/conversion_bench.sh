@@ -81,7 +81,7 @@ program() {
     fresh
     start=$(now)
     if ! "$BENCH" --jobs "$2" --into "$WORK/out" --list "$WORK/$1.list" > "$WORK/bench.out"; then
-        echo "the run with K=$2 did not end with \"Done.\" alone" >&2
+        echo "the run with K=$2 did not end with \"Done.\" and no failure" >&2
         exit 1
     fi
     elapsed "$start" "$(now)" > "$WORK/whole"

@@ -6,7 +6,7 @@
 // and the memory of the window's process and of its converters (see ConverterWatch).
 //   conversionbench --jobs K --into FOLDER --list FILE
 // FILE holds one path per line. The colour is White. Exit status 0 when the run ended with
-// "Done." alone.
+// "Done." and no file failed.
 
 #include "converterwatch.h"
 #include "runbench.h"

@@ -15,7 +15,7 @@
 // ConverterWatch).
 //   manyfilesbench --into FOLDER --list FILE [--jobs K]
 // FILE holds one path per line; K converters run at once (default: as the program decides).
-// The colour is White. Exit status 0 when the run ended with "Done." alone.
+// The colour is White. Exit status 0 when the run ended with "Done." and no file failed.
 
 #include "converterwatch.h"
 #include "runbench.h"

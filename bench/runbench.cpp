@@ -74,7 +74,8 @@ void RunBench::prepareWindow(Window window)
 bool RunBench::endedDone() const
 {
     const QStringList messages = dialogs.messages();
-    const bool done = messages == QStringList{QStringLiteral("Done.")};
+    const bool done = messages.size() == 1 && messages.first().startsWith(QLatin1String("Done."))
+                      && form.conversionRun()->result().failed.isEmpty();
     if (!done)
         std::fprintf(stderr, "%s\n", qPrintable(messages.join(QLatin1Char('\n')).left(2000)));
     return done;

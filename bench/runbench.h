@@ -23,7 +23,8 @@ public:
     // Reads the command line, starts the window and fills in the choices and the list; false,
     // with the usage printed, when the command line is incomplete.
     bool setUp(const char *usage, Window window);
-    // True when the run ended with "Done." alone; otherwise prints what the boxes said.
+    // True when the run ended with "Done." and no file failed; otherwise prints what the
+    // boxes said.
     bool endedDone() const;
 
     ScriptedDialogs dialogs;

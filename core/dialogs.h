@@ -17,6 +17,11 @@ public:
 
     // A box with a single OK button; returns when it is closed.
     virtual void showMessage(const QString &title, const QString &text, Icon icon) = 0;
+    // A box without an icon with an OK button and, when actionText is not empty, a second
+    // button of that caption. The details (shown on request) hold what the text only begins;
+    // copying the box (Ctrl+C) takes them along. True when the second button closed it.
+    virtual bool showDetailedMessage(const QString &title, const QString &text, const QString &details,
+                                     const QString &actionText) = 0;
     // A Yes/No question without an icon; true for Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;
     // A one-line text prompt with OK and Cancel; returns the text as typed, empty on Cancel.

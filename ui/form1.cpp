@@ -11,6 +11,7 @@
 #include "core/userchoices.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/runprogress.h"
+#include "services/conversion/runreport.h"
 #include "services/filelist/addfilescommand.h"
 #include "services/filelist/addfoldercommand.h"
 #include "services/filelist/filelistmodel.h"
@@ -90,6 +91,11 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     m_addFiles = std::make_unique<AddFilesCommand>(*m_files, m_dialogs, *m_treeAdder);
     m_addFolder = std::make_unique<AddFolderCommand>(m_dialogs, *m_busy, *m_treeAdder);
     m_run = std::make_unique<ConversionRun>(*m_files, *m_choices, *m_busy, *m_progress, m_dialogs);
+    // While converters work, "Start Converting" stops them.
+    connect(m_run.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
+        m_ui->PushButton8->setText(converting ? tr("Stop") : QStringLiteral("Start Converting"));
+    });
+    connect(m_run.get(), &ConversionRun::ended, this, &Form1::showRunResult);
     // While the user picks a colour and a folder, the converters of the coming run start. Files
     // chosen in a dialog come one by one: the converters follow the list once those are in.
     m_prepareConverters = new QTimer(this);
@@ -386,7 +392,18 @@ void Form1::openPaths(const QStringList &paths)
 
 void Form1::startConversion()
 {
-    m_run->start();
+    if (m_run->isConverting())
+        m_run->stop();
+    else
+        m_run->start();
+}
+
+// The run's closing box; the user may keep only the files that failed, to try them again.
+void Form1::showRunResult()
+{
+    const ConversionRun::Result &result = m_run->result();
+    if (RunReport(result).show(m_dialogs))
+        m_files->setEntries(result.failedEntries);
 }
 
 void Form1::showPreview(const QString &path)

@@ -92,6 +92,7 @@ private:
     void watchPointerMoves();
     void applySkin(const QString &skinFile);
     void hoverFeedback(Pointer kind);
+    void showRunResult();
 
     std::unique_ptr<Ui::Form1> m_ui;
     Dialogs &m_dialogs;

@@ -1,10 +1,14 @@
 #include "ui/qtdialogs.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QUrl>
 
 QString QtDialogs::displayText(const QString &text)
@@ -21,6 +25,30 @@ void QtDialogs::showMessage(const QString &title, const QString &text, Icon icon
                     displayText(text), QMessageBox::Ok, m_window);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool QtDialogs::showDetailedMessage(const QString &title, const QString &text, const QString &details,
+                                    const QString &actionText)
+{
+    const QString shown = displayText(text);
+    QMessageBox box(QMessageBox::NoIcon, title, shown, QMessageBox::Ok, m_window);
+    box.setTextFormat(Qt::PlainText);
+    box.setDetailedText(displayText(details));
+    // Ctrl+C copies the whole box, details and all, ready to be pasted into a mail or a note.
+    auto *copy = new QAction(&box);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    box.addAction(copy);
+    QObject::connect(copy, &QAction::triggered, &box, [&] {
+        QString all = shown;
+        if (!details.isEmpty())
+            all += QLatin1String("\n\n") + box.detailedText();
+        QGuiApplication::clipboard()->setText(all);
+    });
+    QPushButton *action = actionText.isEmpty() ? nullptr : box.addButton(actionText, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return action && box.clickedButton() == action;
 }
 
 bool QtDialogs::askYesNo(const QString &title, const QString &text)

@@ -12,6 +12,8 @@ public:
     void setWindow(QWidget *window) { m_window = window; }
 
     void showMessage(const QString &title, const QString &text, Icon icon) override;
+    bool showDetailedMessage(const QString &title, const QString &text, const QString &details,
+                             const QString &actionText) override;
     bool askYesNo(const QString &title, const QString &text) override;
     QString getText(const QString &title, const QString &prompt, const QString &initialText) override;
     QStringList getOpenFileNames(const QString &title, const QString &filter) override;

@@ -12,6 +12,15 @@ void ConsoleDialogs::showMessage(const QString &title, const QString &text, Icon
     m_onMessage(title, text, icon);
 }
 
+// Nobody can look into the details or press the second button: the text goes to the handler as
+// an information box's does.
+bool ConsoleDialogs::showDetailedMessage(const QString &title, const QString &text, const QString &,
+                                         const QString &)
+{
+    m_onMessage(title, text, Icon::None);
+    return false;
+}
+
 bool ConsoleDialogs::askYesNo(const QString &, const QString &)
 {
     return false;

@@ -132,7 +132,7 @@ void ConvertCommand::listPaths()
 void ConvertCommand::onMessage(const QString &title, const QString &text, Dialogs::Icon icon)
 {
     // Warnings (an error report, the missing converter) are said at once. The information boxes
-    // ("Done." and the checks before a run) tell a person at the window what the command line
+    // (the checks before a run) tell a person at the window what the command line
     // tells in its own summary and exit code.
     if (icon == Dialogs::Icon::Warning) {
         clearProgress();
@@ -150,7 +150,7 @@ void ConvertCommand::onRunFinished()
         return;
     clearProgress();
     printSummary();
-    end(m_run.failedFiles().isEmpty() ? AllConverted : SomeFailed);
+    end(m_run.result().failed.isEmpty() ? AllConverted : SomeFailed);
 }
 
 void ConvertCommand::showProgress()
@@ -178,20 +178,22 @@ void ConvertCommand::clearProgress()
     m_progressShown = false;
 }
 
+// The command line's words for what the run did.
 void ConvertCommand::printSummary()
 {
+    const ConversionRun::Result &result = m_run.result();
     QString summary;
-    for (const ConversionBatch::Failure &failure : m_run.failedFiles())
+    for (const ConversionBatch::Failure &failure : result.failed)
         summary += tr("failed: %1: %2")
                        .arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))
                    + QLatin1Char('\n');
-    for (const ConversionBatch::Converted &file : m_run.convertedFiles()) {
+    for (const ConversionBatch::Converted &file : result.converted) {
         if (file.savedAsPng)
             summary += tr("saved as PNG: %1 -> %2")
                            .arg(ConsoleText::quotedName(file.input), ConsoleText::quotedName(file.output))
                        + QLatin1Char('\n');
     }
-    summary += tr("converted: %1, failed: %2").arg(m_run.convertedFiles().size()).arg(m_run.failedFiles().size())
+    summary += tr("converted: %1, failed: %2").arg(result.converted.size()).arg(result.failed.size())
                + QLatin1Char('\n');
     write(stdout, summary);
 }

@@ -76,11 +76,23 @@ void ConversionBatch::start(int count, Prepare prepare)
     m_count = count;
     m_next = 1;
     m_active = true;
+    m_stopped = false;
     m_converted.clear();
     m_failed.clear();
     m_clearedFolders.clear();
     m_made.clear();
     startMore();
+}
+
+void ConversionBatch::stop()
+{
+    if (!m_active || m_stopped)
+        return;
+    m_stopped = true;
+    m_next = m_count + 1;
+    m_waiting.reset();
+    endConverters();
+    finishIfDone();
 }
 
 void ConversionBatch::abandon()
@@ -89,13 +101,20 @@ void ConversionBatch::abandon()
         return;
     m_active = false;
     m_waiting.reset();
+    endConverters();
+}
+
+// Every converter ends at once, whatever it works on; the jobs go, and with them their
+// temporary outputs.
+void ConversionBatch::endConverters()
+{
     for (ConverterProcess *converter : m_converters) {
         converter->disconnect(this);
         converter->kill();
         converter->deleteLater();
     }
     m_converters.clear();
-    m_running.clear(); // and with the jobs their temporary outputs
+    m_running.clear();
 }
 
 int ConversionBatch::oldestPasses() const
@@ -146,7 +165,9 @@ void ConversionBatch::startMore()
                 Job job;
                 job.position = m_next++;
                 job.entry = m_prepare(job.position);
-                if (!m_active)
+                // Stopped or abandoned while the file was prepared (a box was open): it is
+                // not started.
+                if (!m_active || m_stopped)
                     break;
                 if (job.entry.output.isEmpty()) {
                     fail(job, job.entry.refusal);
@@ -351,10 +372,6 @@ void ConversionBatch::finishIfDone()
         return;
     m_active = false;
     // The batch is over: its converters end with it.
-    for (ConverterProcess *converter : m_converters) {
-        converter->kill();
-        converter->deleteLater();
-    }
-    m_converters.clear();
+    endConverters();
     emit finished();
 }

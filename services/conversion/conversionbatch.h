@@ -73,6 +73,10 @@ public:
 
     // Converts the files at the positions 1 to count; finished() follows when all have ended.
     void start(int count, Prepare prepare);
+    // Starts no further file and stops the conversions under way (their temporary files go,
+    // so older outputs stay as they were); finished() follows. Those files count as neither
+    // converted nor failed.
+    void stop();
     // Ends every converter at once and removes the temporary files; no signal follows.
     void abandon();
 
@@ -114,6 +118,7 @@ private:
     static QString inputProblem(const QString &input);
     static QString folderProblem(const Job &job);
     void finishIfDone();
+    void endConverters();
 
     QString m_converter;
     QProcessEnvironment m_environment;
@@ -125,6 +130,7 @@ private:
     int m_count = 0;
     int m_next = 1;
     bool m_active = false;
+    bool m_stopped = false;
     bool m_inStartMore = false;
     bool m_startAgain = false;
     std::optional<Job> m_waiting;

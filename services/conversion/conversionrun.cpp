@@ -21,9 +21,6 @@
 
 namespace {
 
-// The final box lists at most this many failed files by name.
-constexpr int kListedFailures = 10;
-
 // Creates the folders of subfolder ("a/b") below folder, as far as they are missing; empty when
 // they are all there, else why not.
 QString makeFolders(const QString &folder, const QString &subfolder)
@@ -112,17 +109,41 @@ void ConversionRun::start()
         m_running = false;
 }
 
+int ConversionRun::Result::savedAsPng() const
+{
+    return int(std::count_if(converted.cbegin(), converted.cend(),
+                             [](const ConversionBatch::Converted &file) { return file.savedAsPng; }));
+}
+
+void ConversionRun::stop()
+{
+    if (!m_converting)
+        return;
+    m_stopped = true;
+    m_batch->stop();
+}
+
 void ConversionRun::abandon()
 {
     m_pool->clear();
     if (!m_running)
         return;
-    if (m_batch) {
+    // While the result is being shown the converters are done and the result told already.
+    if (m_converting) {
         m_batch->abandon();
         collectResults();
     }
     releaseBusy();
+    setConverting(false);
     end();
+}
+
+void ConversionRun::setConverting(bool converting)
+{
+    if (m_converting == converting)
+        return;
+    m_converting = converting;
+    emit convertingChanged(converting);
 }
 
 // The checks and the preparation of a run; false when the run stopped before any converter
@@ -177,31 +198,43 @@ bool ConversionRun::startConverting()
     // neither converted twice nor left out.
     m_entries = m_files.entries();
     m_inputs = RunInputs(m_files.texts());
-    m_total = m_entries.size();
-    m_converted.clear();
-    m_failed.clear();
+    m_destinations.clear();
+    m_result = Result();
+    m_stopped = false;
+    setConverting(true);
     // The batch may end before it returns, when no file gets as far as its converter.
-    m_batch->start(m_total, [this](int position) { return prepare(position); });
+    m_batch->start(int(m_entries.size()), [this](int position) { return prepare(position); });
     return true;
 }
 
-// The end steps: the window is put back, the "Done." box tells what happened; the run flag stays
-// set until the box has been closed.
+// The end steps: the window is put back and the result told; the run flag stays set until it
+// has been handled (its box closed).
 void ConversionRun::onBatchFinished()
 {
     // Converters started ahead that the run did not need end with it.
     m_pool->clear();
     collectResults();
     resetWindow();
-    m_dialogs.showMessage(AppInfo::applicationTitle(), doneText(), Dialogs::Icon::None);
-    if (m_running) // else the run was abandoned while the box was open
+    setConverting(false);
+    emit ended(m_result);
+    if (m_running) // else the run was abandoned while the result was shown
         end();
 }
 
 void ConversionRun::collectResults()
 {
-    m_converted = m_batch->convertedFiles();
-    m_failed = m_batch->failedFiles();
+    m_result = Result();
+    m_result.total = int(m_entries.size());
+    m_result.stopped = m_stopped;
+    m_result.converted = m_batch->convertedFiles();
+    m_result.failed = m_batch->failedFiles();
+    for (const ConversionBatch::Failure &failure : std::as_const(m_result.failed))
+        m_result.failedEntries.append(m_entries.at(failure.position - 1));
+    for (const ConversionBatch::Converted &file : std::as_const(m_result.converted)) {
+        const QString destination = m_destinations.value(file.position);
+        if (!m_result.destinations.contains(destination))
+            m_result.destinations.append(destination);
+    }
     m_entries.clear();
     m_inputs = RunInputs();
 }
@@ -227,7 +260,7 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
     });
     m_progress.setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input));
 
-    chooseOutput(listed, entry);
+    chooseOutput(position, listed, entry);
     entry.colour = m_choices.converterColour();
     entry.fuzz = m_choices.tolerance();
     m_baseText = m_progress.text();
@@ -238,13 +271,15 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
 
 // Where the result of a listed file goes under the choices as they are now; an entry left
 // without an output says why.
-void ConversionRun::chooseOutput(const FileListModel::Entry &listed, ConversionBatch::Entry &entry)
+void ConversionRun::chooseOutput(int position, const FileListModel::Entry &listed, ConversionBatch::Entry &entry)
 {
     Destination destination;
     destination.intoFolder = m_choices.saveIntoFolder();
     destination.besideInput = m_choices.saveBeside();
     destination.folder = m_choices.outputFolder();
-    const bool keepFolders = intoOutputFolder() && m_choices.keepFolderStructure();
+    const bool intoFolder = intoOutputFolder();
+    m_destinations.insert(position, intoFolder ? destination.folder : QString());
+    const bool keepFolders = intoFolder && m_choices.keepFolderStructure();
     if (keepFolders && !listed.addedThrough.isEmpty()) {
         const std::optional<QString> subfolder = SubfolderBelow(listed.text, listed.addedThrough);
         if (!subfolder) {
@@ -328,24 +363,4 @@ void ConversionRun::resetWindow()
 {
     releaseBusy();
     m_progress.reset();
-}
-
-QString ConversionRun::doneText() const
-{
-    QString text = QStringLiteral("Done.");
-    const auto savedAsPng = std::count_if(m_converted.cbegin(), m_converted.cend(),
-                                          [](const ConversionBatch::Converted &file) { return file.savedAsPng; });
-    if (savedAsPng == 1)
-        text += QLatin1String("\n\n") + tr("1 result was saved as PNG because its format cannot hold transparency.");
-    else if (savedAsPng > 1)
-        text += QLatin1String("\n\n")
-                + tr("%1 results were saved as PNG because their format cannot hold transparency.").arg(savedAsPng);
-    if (m_failed.isEmpty())
-        return text;
-    text += QLatin1String("\n\n") + tr("%1 of %2 files failed:").arg(m_failed.size()).arg(m_total);
-    for (int i = 0; i < m_failed.size() && i < kListedFailures; ++i)
-        text += QLatin1Char('\n') + m_failed.at(i).input + QLatin1String(": ") + m_failed.at(i).reason;
-    if (m_failed.size() > kListedFailures)
-        text += QLatin1Char('\n') + QStringLiteral("and %1 more").arg(m_failed.size() - kListedFailures);
-    return text;
 }

@@ -21,7 +21,9 @@ class UserChoices;
 // "Start Converting": converts every listed file, in list order, into a copy in which the
 // chosen colour is transparent, on Vitrello's converter program (ImageMagick's library in a
 // process of its own), one converter per processor core. The run goes on while the program handles its
-// events; the run flag ignores a second start until the closing "Done." box has been closed.
+// events; the run flag ignores a second start until whoever shows the run's result has done so.
+// The run tells what happened as plain facts (ended()); the window and the command line each
+// put them in their own words.
 class ConversionRun : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,24 @@ public:
     // The environment variable that sets how many converters run at once (a whole number of
     // at least 1); without it, one per processor core.
     static constexpr char JobsVariable[] = "VITRELLO_JOBS";
+
+    // What a run did, in list order.
+    struct Result
+    {
+        QList<ConversionBatch::Converted> converted;
+        QList<ConversionBatch::Failure> failed;
+        // The failed files as they were listed (with the folder each came through), for
+        // another try.
+        QList<FileListModel::Entry> failedEntries;
+        // Where the converted files went: the output folders, and an empty text for results
+        // saved beside their originals; each once, in the order of first use.
+        QStringList destinations;
+        int total = 0; // the files of the run
+        bool stopped = false; // the user stopped the run before its end
+        int savedAsPng() const;
+        // Neither converted nor failed: not reached, or at work when the run was stopped.
+        int leftAlone() const { return total - int(converted.size()) - int(failed.size()); }
+    };
 
     // The run converts the list as it is when the run starts (later drags, removals and
     // additions do not change what it converts), reads the user's choices at each file's turn,
@@ -41,12 +61,19 @@ public:
     // Checks what the run needs and starts converting; returns at once. When the converters
     // have been started, isRunning() is true and finished() follows the end of the run.
     void start();
-    // The window is closing: stop every converter and remove what the run made.
+    // The user stops the run: the converters at work are stopped (their unfinished results
+    // go, older results stay), no further file is started, and ended() tells what was done
+    // so far. Nothing happens unless converters are at work.
+    void stop();
+    // The window is closing: stop every converter and remove what the run made; no result
+    // is told.
     void abandon();
     // Starts the converters of the next run ahead while the list holds files, so that the run
     // need not wait for them; with an empty list, ends them. Nothing happens during a run.
     void prepareConverters();
     bool isRunning() const { return m_running; }
+    // Converters are at work for the run (from the start of converting to ended()).
+    bool isConverting() const { return m_converting; }
 
     // How many converters run at once; 0 (the default) means one per processor core, or the
     // number in VITRELLO_JOBS.
@@ -57,23 +84,29 @@ public:
 
     // The temporary outputs of the converters running now.
     QStringList temporaryFiles() const;
-    // The results of the last run that ended, in list order.
-    QList<ConversionBatch::Converted> convertedFiles() const { return m_converted; }
-    QList<ConversionBatch::Failure> failedFiles() const { return m_failed; }
+    // What the last run that ended did.
+    const Result &result() const { return m_result; }
+    QList<ConversionBatch::Converted> convertedFiles() const { return m_result.converted; }
+    QList<ConversionBatch::Failure> failedFiles() const { return m_result.failed; }
 
 signals:
     // A converter has been started for the list entry at this position.
     void fileStarted(int position, const QString &input);
     // The progress has been updated for a pass of the oldest conversion still running.
     void waitingShown(int passes);
-    // The run has ended: its "Done." box has been closed, or the run was abandoned.
+    // Converting begins (true) or is over (false).
+    void convertingChanged(bool converting);
+    // The converters are done, or were stopped: what the run did. The run flag stays set
+    // while this is handled, so a box shown for it keeps a second start away.
+    void ended(const ConversionRun::Result &result);
+    // The run has ended: its result has been handled, or the run was abandoned.
     void finished();
 
 private:
     bool startConverting();
     QProcessEnvironment converterEnvironment(int jobs) const;
     ConversionBatch::Entry prepare(int position);
-    void chooseOutput(const FileListModel::Entry &listed, ConversionBatch::Entry &entry);
+    void chooseOutput(int position, const FileListModel::Entry &listed, ConversionBatch::Entry &entry);
     bool intoOutputFolder() const;
     QString sameResult(int earlierPosition, int position, const QString &output) const;
     void onPass(int passes);
@@ -82,8 +115,8 @@ private:
     void collectResults();
     void releaseBusy();
     void resetWindow();
+    void setConverting(bool converting);
     void end();
-    QString doneText() const;
 
     const FileListModel &m_files;
     const UserChoices &m_choices;
@@ -93,6 +126,8 @@ private:
     StepGuard m_guard;
     bool m_running = false;
     bool m_holdsBusy = false;
+    bool m_converting = false;
+    bool m_stopped = false;
     int m_jobs = 0;
     int m_passInterval = 100;
     std::unique_ptr<ConverterPool> m_pool;
@@ -106,7 +141,7 @@ private:
     QList<FileListModel::Entry> m_entries;
     // The listed files of the run: no result may replace any of them.
     RunInputs m_inputs;
-    QList<ConversionBatch::Converted> m_converted;
-    QList<ConversionBatch::Failure> m_failed;
-    int m_total = 0;
+    // Where each file's result was to go when its turn came, by position (see Result).
+    QHash<int, QString> m_destinations;
+    Result m_result;
 };

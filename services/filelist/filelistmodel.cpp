@@ -73,6 +73,18 @@ void FileListModel::clear()
     endResetModel();
 }
 
+void FileListModel::setEntries(const QList<Entry> &entries)
+{
+    beginResetModel();
+    m_texts.clear();
+    m_addedThrough.clear();
+    for (const Entry &entry : entries) {
+        m_texts.append(entry.text);
+        m_addedThrough.append(entry.addedThrough);
+    }
+    endResetModel();
+}
+
 QString FileListModel::textAt(int row) const
 {
     if (row < 0 || row >= m_texts.size())

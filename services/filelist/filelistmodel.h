@@ -32,6 +32,8 @@ public:
     void append(const QStringList &texts, const QString &folder = QString());
     void removeAt(int row);
     void clear();
+    // The list becomes these entries, each with the folder it was added through.
+    void setEntries(const QList<Entry> &entries);
     bool contains(const QString &text) const;
     // The text at a row; throws StepError for a row that is not in the list (an entry that
     // has been removed meanwhile, say).

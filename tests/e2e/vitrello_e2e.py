@@ -11,6 +11,8 @@ CASE is one of:
              transparent with a tolerance of 10 %
   installed  `cmake --install` into a private prefix; the installed program and its desktop entry
   close_during_run  closing the window while converters work stops them and leaves no debris
+  stop       "Stop" while converters work: they stop, the box says "Stopped." and what was
+             converted (copied whole with Ctrl+C), and only whole results are left
   window_manager  under Openbox: the frames and option buttons clean white and the window's
              background the button face, by the pixels of a screenshot; the window's frame
              centred on the available area; no maximising among the allowed actions
@@ -393,6 +395,54 @@ def case_close_during_run(args):
               % (sorted(converters.values()), len(os.listdir(sb.desktop))))
 
 
+def case_stop(args):
+    with Session(args, "stop") as s:
+        sb = s.sandbox
+        folder = os.path.join(sb.root, "big pictures")
+        os.makedirs(folder)
+        first = os.path.join(folder, "big-01.png")
+        magick("-size", "2400x2400", "gradient:magenta-navy", "-fill", "magenta",
+               "-draw", "rectangle 0,0 600,600", first)
+        for i in range(2, 17):
+            shutil.copyfile(first, os.path.join(folder, "big-%02d.png" % i))
+        before = tree_state(folder)
+
+        app, main = s.start()
+        s.add_folder_tree(app, main, "png", folder)
+        s.choose_colour(main, "Magenta", 7)
+        s.click(main, "PushButton8")
+        converters = wait_until(lambda: child_processes(app.pid), 60, "a converter to start")
+        # Stopped once the first result is there, as a user who sees the run go: a second click
+        # at once would be a double-click.
+        wait_until(lambda: os.listdir(sb.desktop), 60, "a first result")
+        s.screenshot("during-run", main)
+        # The pointer leaves the button and comes back, as a user's hand does between two clicks.
+        s.x.mousemove(main, 5, 5)
+        s.click(main, "PushButton8")  # it reads "Stop" now
+        box = s.wait_box(app, main, timeout=60)
+        s.screenshot("stopped-box")
+        s.x.key("ctrl+c")
+        text = s.x.selection_text("CLIPBOARD") or ""
+        s.x.key("Return")
+        s.x.wait_gone(box)
+        s.screenshot("after-stop", main)
+
+        check(text.startswith("Stopped."), "the box after Stop says:\n%s" % text)
+        wait_until(lambda: not any(child_pid_alive(pid) for pid in converters), 10,
+                   "the converters %s to stop" % converters)
+        results = sorted(os.listdir(sb.desktop))
+        told = 0 if "No file was converted." in text else int(text.split("\n")[2].split()[0])
+        check(told == len(results), "the box tells %d converted files, the desktop holds %s" % (told, results))
+        check(0 < len(results) < 16, "the run was not stopped: %d files were converted" % len(results))
+        check("not converted because the run was stopped" in text, "the box says:\n%s" % text)
+        check(tree_state(folder) == before, "the inputs changed")
+        check(os.listdir(sb.tmp) == [], "left in the temporary folder: %s" % os.listdir(sb.tmp))
+        for name in results:
+            check_transparent_copy(os.path.join(folder, name), os.path.join(sb.desktop, name))
+        s.close_and_wait(app, main)
+        print("stop: %d of 16 files converted before the stop, nothing half-written" % len(results))
+
+
 def child_pid_alive(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:
@@ -513,7 +563,7 @@ def case_screenshot(args):
 
 
 CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed,
-         "close_during_run": case_close_during_run, "window_manager": case_window_manager,
+         "close_during_run": case_close_during_run, "stop": case_stop, "window_manager": case_window_manager,
          "screenshot": case_screenshot}
 
 

@@ -7,6 +7,15 @@ void ScriptedDialogs::showMessage(const QString &title, const QString &text, Ico
         onMessage(calls.last());
 }
 
+bool ScriptedDialogs::showDetailedMessage(const QString &title, const QString &text, const QString &details,
+                                          const QString &actionText)
+{
+    calls.append({QStringLiteral("message"), title, text, Icon::None, QString(), details, actionText});
+    if (onMessage)
+        onMessage(calls.last());
+    return actionAnswers.isEmpty() ? false : actionAnswers.takeFirst();
+}
+
 bool ScriptedDialogs::askYesNo(const QString &title, const QString &text)
 {
     calls.append({QStringLiteral("question"), title, text, Icon::None, QString()});

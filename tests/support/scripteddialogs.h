@@ -19,9 +19,14 @@ public:
         QString text;
         Icon icon = Icon::None;
         QString initial; // pre-filled text, initial folder or initial colour
+        QString details; // a message's details
+        QString action;  // the caption of a message's second button
     };
 
     void showMessage(const QString &title, const QString &text, Icon icon) override;
+    // Recorded as a "message"; answered from actionAnswers (none: OK).
+    bool showDetailedMessage(const QString &title, const QString &text, const QString &details,
+                             const QString &actionText) override;
     bool askYesNo(const QString &title, const QString &text) override;
     QString getText(const QString &title, const QString &prompt, const QString &initialText) override;
     QStringList getOpenFileNames(const QString &title, const QString &filter) override;
@@ -36,6 +41,7 @@ public:
 
     QList<Call> calls;
     QList<bool> yesNoAnswers;
+    QList<bool> actionAnswers;
     QStringList textAnswers;
     QList<QStringList> fileAnswers;
     QStringList folderAnswers;

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -45,6 +46,12 @@ public:
             form.listView()->fileModel()->append(path);
     }
     void saveBesideOriginals() { TestHelpers::control<QRadioButton>(form, "Option2")->click(); }
+    void saveInto(const QString &folder)
+    {
+        TestHelpers::control<QRadioButton>(form, "Option1")->click();
+        TestHelpers::control<QLineEdit>(form, "Text1")->setText(folder);
+    }
+    QPushButton *startButton() { return TestHelpers::control<QPushButton>(form, "PushButton8"); }
     // Presses "Start Converting" and returns when the run has ended (its "Done." box closed,
     // or the run abandoned), or at once when it did not start.
     void start()
@@ -55,7 +62,7 @@ public:
         if (run->isRunning())
             QVERIFY(finished.wait(300000));
     }
-    QStringList messages() const { return dialogs.messages(); }
+    QStringList messages() const { return withoutConvertedCount(dialogs.messages()); }
     QString tempFolder() const { return m_temp; }
 
 private:
@@ -82,6 +89,13 @@ private slots:
     void noColourChosen_data();
     void noColourChosen();
     void commandDuringRunKeepsItBusy();
+    void stopMidFile_data();
+    void stopMidFile();
+    void stopThenStartAgain();
+    void closingBoxSaysWhatWasDone_data();
+    void closingBoxSaysWhatWasDone();
+    void everyFailureInTheDetails_data();
+    void everyFailureInTheDetails();
 };
 
 void TestForm1Run::initTestCase()
@@ -168,8 +182,9 @@ void TestForm1Run::barDuringSlowRun()
     QCOMPARE(bar->text(), QStringLiteral("Progress Bar"));
 }
 
-// During a run: the flag is set, the busy pointer shows, a second click and clearing the list
-// do nothing. The flag stays until "Done." is closed; afterwards a click starts a new run.
+// During a run: the flag is set, the busy pointer shows, clearing the list does nothing. The
+// flag stays until "Done." is closed, and a click meanwhile is ignored; afterwards a click
+// starts a new run.
 void TestForm1Run::runFlagAndBusyPointer()
 {
     Sandbox sandbox;
@@ -188,7 +203,6 @@ void TestForm1Run::runFlagAndBusyPointer()
         QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Busy));
         QVERIFY(window.form.isBusy());
         if (position == 1) {
-            window.form.startConversion(); // ignored
             window.form.clearList(); // the list refuses clearing while busy
             QCOMPARE(window.form.listView()->fileModel()->count(), 2);
         }
@@ -198,6 +212,7 @@ void TestForm1Run::runFlagAndBusyPointer()
     window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) {
         runningDuringDone = run->isRunning();
         pointerDuringDone = window.form.mousePointer();
+        window.form.startConversion(); // ignored
     };
 
     window.start();
@@ -314,6 +329,196 @@ void TestForm1Run::noColourChosen()
     QVERIFY(!window.form.conversionRun()->isRunning());
     QVERIFY(!window.form.isBusy());
     QCOMPARE(window.form.mousePointer(), int(Form1::Pointer::Default));
+}
+
+void TestForm1Run::stopMidFile_data()
+{
+    QTest::addColumn<int>("converters");
+
+    QTest::newRow("one converter") << 1;
+    QTest::newRow("two converters") << 2;
+}
+
+// "Stop" while converters are in the middle of their files: they are stopped and gone, their
+// half-written temporary files go, an older result stays, the files not reached are not
+// written, and the closing box says "Stopped." with what was done. The button reads "Stop"
+// only while converters work.
+void TestForm1Run::stopMidFile()
+{
+    QFETCH(int, converters);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    window.form.conversionRun()->setParallelJobs(converters);
+    MidFileStop stop(sandbox, converters);
+    window.addFiles(stop.inputs());
+    window.saveBesideOriginals();
+    ConversionRun *run = window.form.conversionRun();
+    QString captionWhileConverting;
+    stop.stopWhenConverting(*run, [&] {
+        captionWhileConverting = window.startButton()->text();
+        window.startButton()->click();
+    });
+    QString captionDuringBox;
+    window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) { captionDuringBox = window.startButton()->text(); };
+
+    window.start();
+
+    stop.verify(*run, window.dialogs.messages(), window.tempFolder(),
+                {QStringLiteral("Stopped.\n\nNo file was converted.\n2 files were not converted because the run was "
+                                "stopped; nothing was written for them.")});
+    QCOMPARE(captionWhileConverting, QStringLiteral("Stop"));
+    QCOMPARE(captionDuringBox, QStringLiteral("Start Converting"));
+    QCOMPARE(window.startButton()->text(), QStringLiteral("Start Converting"));
+    QVERIFY(!window.form.isBusy());
+    QCOMPARE(window.form.progressBar()->text(), QStringLiteral("Progress Bar"));
+}
+
+// Stopped on its second file, a run keeps the first result (real pixels), writes nothing for
+// the rest, and a new start converts the whole list.
+void TestForm1Run::stopThenStartAgain()
+{
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    const QString flag = sandbox.path(QStringLiteral("flag"));
+    // b.png holds its converter up until the flag is there; the rest is converted for real.
+    StandInConverter standIn(sandbox, "#!/bin/sh\n[ -e '" + QFile::encodeName(flag)
+                                          + "' ] || case \"$(/bin/readlink -f -- \"$3\")\" in */b.png) exec sleep 60 ;; "
+                                            "esac\nexit 100\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QStringList names = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")};
+    for (const QString &name : names)
+        QVERIFY(drawImage(in + QLatin1Char('/') + name, QStringLiteral("white")));
+    window.addFiles(withFolder(in, names));
+    window.saveBesideOriginals();
+    const QMetaObject::Connection stopAtB =
+        connect(window.form.conversionRun(), &ConversionRun::fileStarted, this, [&](int position) {
+            if (position == 2)
+                window.startButton()->click();
+        });
+
+    window.start();
+    disconnect(stopAtB);
+
+    QCOMPARE(window.dialogs.messages(),
+             QStringList{QStringLiteral("Stopped.\n\n1 file was converted beside their originals.\n2 files were not "
+                                        "converted because the run was stopped; nothing was written for them.")});
+    QCOMPARE(entries(in), QStringList({"a.png", "a_tr.png", "b.png", "c.png"}));
+    QCOMPARE(transparencyFault(in + QLatin1String("/a.png"), in + QLatin1String("/a_tr.png")), QString());
+
+    writeBytes(flag, "go");
+    window.start();
+
+    QCOMPARE(window.dialogs.messages().last(), QStringLiteral("Done.\n\n3 files were converted beside their originals."));
+    for (const QString &name : names) {
+        const QString input = in + QLatin1Char('/') + name;
+        QCOMPARE(transparencyFault(input, QString(input).replace(QLatin1String(".png"), QLatin1String("_tr.png"))),
+                 QString());
+    }
+    QCOMPARE(window.startButton()->text(), QStringLiteral("Start Converting"));
+}
+
+void TestForm1Run::closingBoxSaysWhatWasDone_data()
+{
+    QTest::addColumn<bool>("intoFolder");
+    QTest::addColumn<QStringList>("names"); // "bad" ones fail
+    QTest::addColumn<QString>("box");       // "@" stands for the output folder
+
+    QTest::newRow("one beside") << false << QStringList{"a.png"} << "Done.\n\n1 file was converted beside their originals.";
+    QTest::newRow("two into the folder") << true << QStringList{"a.png", "b.gif"}
+                                         << "Done.\n\n2 files were converted into @.";
+    QTest::newRow("none") << true << QStringList{"bad.png"}
+                          << "Done.\n\nNo file was converted.\n\n1 of 1 files failed:\n&bad.png: unreadable";
+}
+
+// After "Done." the box says how many files were converted and where they went.
+void TestForm1Run::closingBoxSaysWhatWasDone()
+{
+    QFETCH(bool, intoFolder);
+    QFETCH(QStringList, names);
+    QFETCH(QString, box);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    StandInConverter standIn(sandbox, "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in *bad*) echo unreadable >&2; "
+                                      "exit 3 ;; esac\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    for (const QString &name : names)
+        writeBytes(in + QLatin1Char('/') + name, name.toUtf8());
+    window.addFiles(withFolder(in, names));
+    if (intoFolder)
+        window.saveInto(out);
+    else
+        window.saveBesideOriginals();
+
+    window.start();
+
+    QCOMPARE(window.dialogs.messages(),
+             QStringList{box.replace(QLatin1Char('@'), out).replace(QLatin1Char('&'), in + QLatin1Char('/'))});
+}
+
+void TestForm1Run::everyFailureInTheDetails_data()
+{
+    QTest::addColumn<bool>("keepFailed"); // the answer to the box
+
+    QTest::addColumn<bool>("closeDuringBox"); // the window is closed while the box is open
+
+    QTest::newRow("OK") << false << false;
+    QTest::newRow("keep only the failed files") << true << false;
+    QTest::newRow("window closed meanwhile") << false << true;
+}
+
+// The box lists the first ten failures, its details every one with its reason; its button
+// leaves exactly the failed entries listed, as they were listed, for another try.
+void TestForm1Run::everyFailureInTheDetails()
+{
+    QFETCH(bool, keepFailed);
+    QFETCH(bool, closeDuringBox);
+
+    Sandbox sandbox;
+    RunWindow window(sandbox);
+    if (closeDuringBox)
+        window.dialogs.onMessage = [&](const ScriptedDialogs::Call &) { window.form.close(); };
+    StandInConverter standIn(sandbox, "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in *bad*) echo unreadable >&2; "
+                                      "exit 3 ;; esac\nexec /bin/cp \"$3\" \"$6\"\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString tree = sandbox.makeFolder(QStringLiteral("tree"));
+    QStringList listed = {in + QLatin1String("/good1.png")};
+    QStringList failed;
+    for (int i = 1; i <= 11; ++i)
+        failed.append(in + QStringLiteral("/bad%1.png").arg(i, 2, 10, QLatin1Char('0')));
+    listed += failed;
+    listed.append(in + QLatin1String("/good2.png"));
+    for (const QString &path : listed)
+        writeBytes(path, "picture");
+    writeBytes(tree + QLatin1String("/bad-in-tree.png"), "picture");
+    window.addFiles(listed);
+    FileListModel *list = window.form.listView()->fileModel();
+    list->append({tree + QLatin1String("/bad-in-tree.png")}, tree + QLatin1Char('/'));
+    failed.append(tree + QLatin1String("/bad-in-tree.png"));
+    window.saveBesideOriginals();
+    window.dialogs.actionAnswers << keepFailed;
+
+    window.start();
+
+    const QList<ScriptedDialogs::Call> boxes = window.dialogs.callsOf(QStringLiteral("message"));
+    QCOMPARE(boxes.size(), 1);
+    QString expected = QStringLiteral("Done.\n\n2 files were converted beside their originals.\n\n12 of 14 files failed:");
+    for (int i = 0; i < 10; ++i)
+        expected += QLatin1Char('\n') + failed.at(i) + QLatin1String(": unreadable");
+    expected += QLatin1String("\nand 2 more (all of them are in the details)");
+    QCOMPARE(boxes.first().text, expected);
+    QCOMPARE(boxes.first().details, failed.join(QLatin1String(": unreadable\n")) + QLatin1String(": unreadable"));
+    QCOMPARE(boxes.first().action, QStringLiteral("Keep only the failed files in the list"));
+    QVERIFY(!window.form.conversionRun()->isRunning());
+    QCOMPARE(window.form.conversionRun()->result().failedEntries.size(), 12);
+    if (keepFailed) {
+        QCOMPARE(list->texts(), failed);
+        QCOMPARE(list->entries().last().addedThrough, tree + QLatin1Char('/'));
+    } else {
+        QCOMPARE(list->count(), 14);
+    }
 }
 
 QTEST_MAIN(TestForm1Run)

@@ -108,7 +108,9 @@ void TestForm1Samples::newUserConvertsTheSamples()
     QSignalSpy runEnded(form.conversionRun(), &ConversionRun::finished);
     control<QPushButton>(form, "PushButton8")->click();
     QVERIFY(runEnded.wait(300000));
-    QCOMPARE(dialogs.messages(), QStringList({QStringLiteral("Done.")}));
+    QCOMPARE(dialogs.messages(), QStringList({QStringLiteral("Done.\n\n%1 files were converted into %2/.")
+                                                  .arg(names.size())
+                                                  .arg(sandbox.desktopFolder())}));
     for (const QString &name : names)
         QVERIFY2(QFileInfo::exists(sandbox.desktopFolder() + QLatin1Char('/') + name), qPrintable(name));
 }

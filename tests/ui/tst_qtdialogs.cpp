@@ -1,7 +1,10 @@
 #include "ui/qtdialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -14,6 +17,8 @@ private slots:
     void shownText();
     void colourChooser_data();
     void colourChooser();
+    void detailedMessage_data();
+    void detailedMessage();
 };
 
 void TestQtDialogs::shownText()
@@ -62,6 +67,46 @@ void TestQtDialogs::colourChooser()
     QCOMPARE(dialogs.chooseColour(QStringLiteral("Custom Color"), initial), answer);
     QCOMPARE(shown, shownFirst);
     QCOMPARE(title, QStringLiteral("Custom Color"));
+}
+
+void TestQtDialogs::detailedMessage_data()
+{
+    QTest::addColumn<bool>("pressAction");
+    QTest::newRow("OK") << false;
+    QTest::newRow("second button") << true;
+}
+
+// A box with details: Ctrl+C copies its text and its details alike; its second button is
+// told apart from OK.
+void TestQtDialogs::detailedMessage()
+{
+    QFETCH(bool, pressAction);
+
+    QtDialogs dialogs;
+    QString copied;
+    QStringList buttons;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        box->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QApplication::clipboard()->clear();
+        QTest::keyClick(box->focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        copied = QApplication::clipboard()->text();
+        for (QAbstractButton *button : box->buttons()) {
+            buttons.append(button->text());
+            if (box->buttonRole(button) == (pressAction ? QMessageBox::ActionRole : QMessageBox::AcceptRole))
+                button->click();
+        }
+    });
+    const bool answer = dialogs.showDetailedMessage(QStringLiteral("Vitrello"), QStringLiteral("Done.\r\rfirst: gone"),
+                                                    QStringLiteral("first: gone\nlast: broken"),
+                                                    QStringLiteral("Keep only these"));
+
+    QCOMPARE(answer, pressAction);
+    QVERIFY(buttons.contains(QStringLiteral("Keep only these")));
+    QVERIFY2(copied.contains(QStringLiteral("Done.\n\nfirst: gone")), qPrintable(copied));
+    QVERIFY2(copied.contains(QStringLiteral("first: gone\nlast: broken")), qPrintable(copied));
 }
 
 QTEST_MAIN(TestQtDialogs)

@@ -2,11 +2,13 @@
 
 #include "core/colourtable.h"
 #include "services/conversion/converterprocess.h"
+#include "services/conversion/runreport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -192,6 +194,8 @@ RunModels::RunModels(const Sandbox &sandbox)
     choices.restoreColour();
     choices.restoreTolerance();
     run.setParallelJobs(1);
+    // The closing box as the window shows it.
+    QObject::connect(&run, &ConversionRun::ended, &run, [this] { RunReport(run.result()).show(dialogs); });
 }
 
 RunModels::~RunModels() = default;
@@ -221,6 +225,31 @@ void RunModels::chooseColour(const QString &label)
     for (int index = 0; index < ColourTable::Count; ++index)
         if (ColourTable::label(index) == label)
             choices.setColourIndex(index);
+}
+
+QStringList RunModels::messages() const
+{
+    return withoutConvertedCount(dialogs.messages());
+}
+
+QString withoutConvertedCount(const QString &box)
+{
+    static const QRegularExpression count(
+        QStringLiteral("^(Done\\.|Stopped\\.)\\n\\n(No file was converted\\.|\\d+ files? (was|were) converted [^\\n]*\\.)"
+                       "(\\n\\d+ files? (was|were) not converted [^\\n]*)?"));
+    QString text = box;
+    const QRegularExpressionMatch match = count.match(text);
+    if (match.hasMatch())
+        text.replace(0, match.capturedLength(), match.captured(1));
+    return text;
+}
+
+QStringList withoutConvertedCount(const QStringList &boxes)
+{
+    QStringList texts;
+    for (const QString &box : boxes)
+        texts.append(withoutConvertedCount(box));
+    return texts;
 }
 
 void RunModels::start()
@@ -269,7 +298,8 @@ void MidFileStop::stopWhenConverting(ConversionRun &run, std::function<void()> s
     });
 }
 
-void MidFileStop::verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder) const
+void MidFileStop::verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder,
+                         const QStringList &expectedMessages) const
 {
     QCOMPARE(m_stops, 1);
     QCOMPARE(m_started, m_converters);
@@ -281,7 +311,7 @@ void MidFileStop::verify(const ConversionRun &run, const QStringList &messages, 
     QCOMPARE(entries(m_in), QStringList({"a.png", "a_tr.png", "b.png"}));
     QCOMPARE(readBytes(m_in + QLatin1String("/a_tr.png")), QByteArray("older output"));
     QCOMPARE(entries(tempFolder), QStringList());
-    QVERIFY(messages.isEmpty());
+    QCOMPARE(messages, expectedMessages);
     QVERIFY(!run.isRunning());
     // The markers are named after the converters that worked on the files.
     const QStringList pids = entries(m_markers);

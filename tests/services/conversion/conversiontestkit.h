@@ -39,6 +39,11 @@ QString transparencyFault(const QString &input, const QString &output);
 // Empty when both images have the same size and the same pixels.
 QString pixelDifference(const QString &first, const QString &second);
 
+// A run's closing box without the paragraph that counts the converted files and says where
+// they went; tests about what failed or was saved as PNG look at the rest.
+QString withoutConvertedCount(const QString &box);
+QStringList withoutConvertedCount(const QStringList &boxes);
+
 // The names joined to the folder, in the same order.
 QStringList withFolder(const QString &folder, const QStringList &names);
 
@@ -114,8 +119,10 @@ public:
     // Calls stop once, as soon as the converters work on their pictures.
     void stopWhenConverting(ConversionRun &run, std::function<void()> stop);
     // The converters are gone, and so are their temporary files; the pictures and the older
-    // result are as they were, nothing else was written and no box was shown.
-    void verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder) const;
+    // result are as they were, nothing else was written, and the boxes shown were these (none
+    // unless told).
+    void verify(const ConversionRun &run, const QStringList &messages, const QString &tempFolder,
+                const QStringList &expectedMessages = QStringList()) const;
 
 private:
     int m_converters;
@@ -160,7 +167,8 @@ public:
     void start();
     // What the progress bar would show.
     RunProgress &progress() { return m_progress; }
-    QStringList messages() const { return dialogs.messages(); }
+    // The boxes shown, each without its count of converted files (see withoutConvertedCount).
+    QStringList messages() const;
     // The sandbox's temporary folder (TMPDIR during the test).
     QString tempFolder() const { return m_temp; }
 };

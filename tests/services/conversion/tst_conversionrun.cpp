@@ -393,7 +393,7 @@ void TestConversionRun::failuresAreListed()
         + QLatin1String(": convert: simulated failure @ error/x.c");
     for (int i = 1; i < 10; ++i)
         expected += QLatin1Char('\n') + listed.at(i) + QLatin1String(": file not found");
-    expected += QLatin1String("\nand 2 more");
+    expected += QLatin1String("\nand 2 more (all of them are in the details)");
     QCOMPARE(window.messages(), QStringList{expected});
     QCOMPARE(readBytes(in + QLatin1String("/a_tr.png")), QByteArray("older output"));
     QCOMPARE(readBytes(in + QLatin1String("/gone_tr.png")), QByteArray("older output of a gone file"));

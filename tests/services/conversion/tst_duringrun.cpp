@@ -21,6 +21,7 @@ private slots:
     void progressWithSlowConverter();
     void runFlagAndBusyState();
     void abandonedMidRun();
+    void stoppedWhileABoxIsOpen();
     void entriesAddedDuringRunWait();
     void listChangedDuringRun_data();
     void listChangedDuringRun();
@@ -153,6 +154,54 @@ void TestDuringRun::abandonedMidRun()
     window.start();
 
     stop.verify(window.run, window.messages(), window.tempFolder());
+}
+
+// Stopped while a box of the run is open (a step of the next file failed): the converter at
+// work is stopped, the file whose step failed is not started, and the run ends once with
+// "Stopped." and nothing written.
+void TestDuringRun::stoppedWhileABoxIsOpen()
+{
+    Sandbox sandbox;
+    RunModels window(sandbox);
+    // With two converters the second file is prepared while the first one works.
+    window.run.setParallelJobs(2);
+    StandInConverter standIn(sandbox, "#!/bin/sh\nprintf 'half written' > \"$6\"\nexec sleep 60\n");
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QStringList names = {QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.png")};
+    for (const QString &name : names)
+        writeBytes(in + QLatin1Char('/') + name, name.toUtf8());
+    window.addFiles(withFolder(in, names));
+    window.saveBesideOriginals();
+    // Emptied behind the run's back, the list fails the share of the next file with a box.
+    connect(&window.run, &ConversionRun::fileStarted, this, [&](int position) {
+        if (position == 1)
+            window.files.clear();
+    });
+    int startedWhileOpen = -1;
+    window.dialogs.onMessage = [&](const ScriptedDialogs::Call &call) {
+        if (call.icon != Dialogs::Icon::Warning)
+            return;
+        window.run.stop();
+        startedWhileOpen = window.run.temporaryFiles().size();
+    };
+    QSignalSpy started(&window.run, &ConversionRun::fileStarted);
+    QSignalSpy ended(&window.run, &ConversionRun::ended);
+
+    window.start();
+
+    QCOMPARE(started.size(), 1);
+    QCOMPARE(startedWhileOpen, 0);
+    QCOMPARE(ended.size(), 1);
+    const QStringList boxes = window.dialogs.messages();
+    QCOMPARE(boxes.size(), 2);
+    QVERIFY2(boxes.first().startsWith(QLatin1String("Division by zero")), qPrintable(boxes.first()));
+    QCOMPARE(boxes.last(), QStringLiteral("Stopped.\n\nNo file was converted.\n3 files were not converted because the "
+                                          "run was stopped; nothing was written for them."));
+    QVERIFY(window.run.result().stopped);
+    QCOMPARE(entries(in), names);
+    QCOMPARE(entries(window.tempFolder()), QStringList());
+    QVERIFY(!window.run.isRunning());
+    QVERIFY(!window.busy.isBusy());
 }
 
 // Entries added while the run works are not converted in that run, and the bar's share then

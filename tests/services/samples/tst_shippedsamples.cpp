@@ -197,7 +197,11 @@ void TestShippedSamples::newUserConvertsTheSamples()
     QSignalSpy runEnded(&run, &ConversionRun::finished);
     run.start();
     QVERIFY(runEnded.wait(300000));
-    QCOMPARE(dialogs.messages(), QStringList({QStringLiteral("Done.")}));
+    // The run tells its result; the window words it.
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(run.result().converted.size(), names.size());
+    QVERIFY(run.result().failed.isEmpty());
+    QCOMPARE(run.result().destinations, QStringList{sandbox.desktopFolder() + QLatin1Char('/')});
     for (const QString &name : names) {
         const QString output = sandbox.desktopFolder() + QLatin1Char('/') + name;
         QVERIFY2(QFileInfo::exists(output), qPrintable(output));
