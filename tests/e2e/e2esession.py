@@ -310,10 +310,8 @@ class Session:
         self.click(main, "PushButton8")
         box = self.wait_box(app, main, timeout=timeout)
         self.screenshot(label)
-        size = self.x.geometry(box)[2:]
         self.x.key("Return")
         self.x.wait_gone(box)
-        return size
 
     def box_text(self, box):
         """The text of a box without an icon, selected with the mouse as a user can: from just

@@ -223,7 +223,8 @@ def case_scenario(args):
         s.add_folder_tree(app, main, "png", tree)
         s.choose_colour(main, "Magenta", 7)
         s.screenshot("before-run", main)
-        done_size = s.start_run_and_close_final_box(app, main, "done-box")
+        done_text = s.start_run_and_read_final_box(app, main, "done-box")
+        check(done_text.startswith("Done."), "the box after the run says:\n%s" % done_text)
         s.screenshot("after-run", main)
         s.close_and_wait(app, main)
 
@@ -261,11 +262,10 @@ def case_scenario(args):
         s.load_samples_answer_no(app, main)
         s.add_folder_tree(app, main, "png", tree)
         s.type_output_folder(main, missing)
-        refused_size = s.start_run_and_close_final_box(app, main, "missing-folder-box")
+        refused_text = s.start_run_and_read_final_box(app, main, "missing-folder-box")
         s.close_and_wait(app, main)
-        check(refused_size[0] > done_size[0],
-              "the box after the second run (%dx%d) is not the wider missing-folder message "
-              "(the \"Done.\" box was %dx%d)" % (*refused_size, *done_size))
+        check(refused_text.startswith("Folder does not exist."),
+              "the box after the second run says:\n%s" % refused_text)
         check(not os.path.exists(missing), "the missing output folder was created")
         after = tree_state(sb.root, skip=untouched)
         check(after == everything_before, "the refused run changed files: %s"
