@@ -172,6 +172,9 @@ Reply Converter::handle(const Request &request, int input, int output)
         MagickSetFormat(wand.get(), written.coder().c_str());
     }
 
+    // The same picture and choices give the same bytes every time: no time of writing goes into
+    // a PNG result (nor into the PNG pictures inside an icon).
+    MagickSetOption(wand.get(), "png:exclude-chunk", "date,time");
     OutputFile out(output);
     if (!out.stream())
         return failed(ConverterProtocol::WriteError, out.problem());

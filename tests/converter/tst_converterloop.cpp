@@ -33,6 +33,8 @@ private slots:
     void damagedPictures();
     void animationGivesTheSameEveryTime_data();
     void animationGivesTheSameEveryTime();
+    void resultsCarryNoTime_data();
+    void resultsCarryNoTime();
     void endsWithTheSocket();
     void cleanupTestCase();
 
@@ -460,6 +462,47 @@ void ConverterLoopTest::animationGivesTheSameEveryTime()
     }
 }
 
+
+void ConverterLoopTest::resultsCarryNoTime_data()
+{
+    QTest::addColumn<QStringList>("drawing");
+    QTest::addColumn<QByteArray>("extension");
+
+    const QStringList square = {"-size", "64x48", "xc:white", "-fill", "red", "-draw", "rectangle 5,5 20,20"};
+    const QStringList large = {"-size", "256x256", "xc:white", "-fill", "red", "-draw", "rectangle 5,5 20,20"};
+    QTest::newRow("PNG") << square << QByteArray("png");
+    QTest::newRow("icon with a PNG inside") << large << QByteArray("ico");
+    QTest::newRow("TIFF") << square << QByteArray("tiff");
+    QTest::newRow("GIF") << square << QByteArray("gif");
+    QTest::newRow("animation") << scatteredFrames() << QByteArray("gif");
+}
+
+// Converting a picture again gives the same bytes: a result holds no time of its writing, so a
+// run that is repeated changes no file it has made before.
+void ConverterLoopTest::resultsCarryNoTime()
+{
+    QFETCH(QStringList, drawing);
+    QFETCH(QByteArray, extension);
+
+    const QString input = QStringLiteral("timeless-input.") + QString::fromLatin1(extension);
+    QVERIFY(!drawn(drawing, input).isEmpty());
+    QByteArray first;
+    for (int round = 0; round < 2; ++round) {
+        const QString output = m_dir.filePath(QStringLiteral("timeless-%1.").arg(round) + QString::fromLatin1(extension));
+        QCOMPARE(convertFile(m_dir.filePath(input), output, extension).value(QByteArray()), QByteArray("done"));
+        QFile file(output);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(!bytes.contains("tIME"), "a PNG time chunk");
+        QVERIFY2(!bytes.contains("date:"), "a date in the text");
+        QVERIFY2(!QString::fromLatin1(bytes).contains(QRegularExpression(QStringLiteral("\\d{4}:\\d\\d:\\d\\d \\d\\d:"))),
+                 "a TIFF date and time");
+        if (round == 0)
+            first = bytes;
+        else
+            QCOMPARE(bytes, first);
+    }
+}
 void ConverterLoopTest::endsWithTheSocket()
 {
     ::close(m_socket);
