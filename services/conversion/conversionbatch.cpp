@@ -237,12 +237,11 @@ void ConversionBatch::launch(Job job)
     job.folder = std::make_shared<JobFolder>(folder);
     // What a run that was killed left in an output folder goes before the folder's first
     // result of this run.
-    if (job.folder->isOpen()) {
-        const QString place = QFileInfo(folder).canonicalFilePath();
-        if (!m_clearedFolders.contains(place)) {
-            m_clearedFolders.insert(place);
-            job.folder->removeLeftovers();
-        }
+    // Known by its text, which costs nothing per file: another spelling of the same folder only
+    // looks once more, and what a conversion of this run holds is never taken for a leftover.
+    if (job.folder->isOpen() && !m_clearedFolders.contains(folder)) {
+        m_clearedFolders.insert(folder);
+        job.folder->removeLeftovers();
     }
     const QString extension = plainExtension(job.entry.output);
     if (!job.folder->isOpen()

@@ -201,10 +201,9 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
     m_busy = true;
     m_passes = 0;
     m_passTimer.start();
-    bool held = false;
-    m_processorAtRequest = 0;
-    processState(m_process.processId(), held, m_processorAtRequest);
-    m_processorSeen = m_processorAtRequest;
+    // The converter's processor time is first read at the first watch: most files are done
+    // before it, and then nothing of the system is read for them at all.
+    m_processorAtRequest = -1;
     m_idle = 0;
     m_sinceWatch.start();
     m_watchTimer.start();
@@ -292,6 +291,11 @@ void ConverterProcess::watch()
     const qint64 elapsed = m_sinceWatch.restart();
     if (!m_busy || !processState(m_process.processId(), held, processor))
         return; // its end is on the way
+    if (m_processorAtRequest < 0) {
+        m_processorAtRequest = processor;
+        m_processorSeen = processor;
+        return;
+    }
     if (processor > m_processorSeen) {
         m_processorSeen = processor;
         m_idle = 0;

@@ -103,7 +103,7 @@ private:
     QTimer m_watchTimer;
     QElapsedTimer m_sinceWatch;
     int m_timePerFile = 0;
-    qint64 m_processorAtRequest = 0; // milliseconds
+    qint64 m_processorAtRequest = -1; // milliseconds; -1 until the first watch of a request
     qint64 m_processorSeen = 0;
     qint64 m_idle = 0; // milliseconds neither held nor using the processor
     QSocketNotifier *m_notifier = nullptr;
