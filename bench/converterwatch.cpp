@@ -197,3 +197,9 @@ void ConverterWatch::print(std::FILE *out) const
     std::fprintf(out, "window_cpu_s %.3f\n", ownCpuSeconds() - m_cpuAtStart);
     std::fprintf(out, "converters_cpu_s %.3f\n", cpu);
 }
+
+double ConverterWatch::residentMegabytes()
+{
+    const long kilobytes = statusKilobytes(readSmallFile("/proc/self/status"), "VmRSS");
+    return kilobytes < 0 ? -1 : kilobytes / 1024.0;
+}

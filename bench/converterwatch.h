@@ -44,6 +44,9 @@ public:
     //   converters_cpu_s    the converters' processor time, summed
     void print(std::FILE *out) const;
 
+    // This process's resident memory now (VmRSS), in megabytes; -1 when it cannot be read.
+    static double residentMegabytes();
+
 private:
     void watch();
     void look();

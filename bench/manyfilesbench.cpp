@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -40,19 +39,6 @@ double peakMegabytes()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
-}
-
-// The resident memory now, from the process status ("VmRSS:  1234 kB").
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 // The processor time of the calling thread.
@@ -128,7 +114,7 @@ int main(int argc, char *argv[])
         std::printf("longest_gap_at_s %.3f\n", (longestGapStart - clickAt) / 1e9);
         std::printf("longest_gap_cpu_ms %.1f\n", longestGapCpu / 1e6);
         std::printf("rss_before_run_mb %.1f\n", before);
-        std::printf("rss_after_run_mb %.1f\n", residentMegabytes());
+        std::printf("rss_after_run_mb %.1f\n", ConverterWatch::residentMegabytes());
         watch.print(stdout);
         std::fflush(stdout);
         status = bench.endedDone() ? 0 : 1;

@@ -7,6 +7,7 @@
 //   - the time until the preview shows the picture;
 //   - the program's memory (resident set) before, with the preview shown, after closing it,
 //     and after clearing the list with the preview open again.
+#include "converterwatch.h"
 #include "runbench.h"
 
 #include "services/filelist/filelistmodel.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QSpinBox>
 #include <QThreadPool>
@@ -25,18 +25,6 @@
 #include <cstdio>
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // Every handled event of the ticker is a moment the window answered.
 class StallWatch
@@ -113,7 +101,7 @@ int main(int argc, char *argv[])
     auto *count = preview->findChild<QLabel *>(QStringLiteral("transparentCount"));
     auto *message = preview->findChild<QLabel *>(QStringLiteral("previewMessage"));
     settle();
-    const double before = residentMegabytes();
+    const double before = ConverterWatch::residentMegabytes();
 
     StallWatch watch;
     QElapsedTimer took;
@@ -139,19 +127,19 @@ int main(int argc, char *argv[])
     const double changeMs = took.nsecsElapsed() / 1e6;
     const double changeStall = watch.stop();
     settle();
-    const double withPreview = residentMegabytes();
+    const double withPreview = ConverterWatch::residentMegabytes();
 
     preview->close();
     settle();
-    const double afterClose = residentMegabytes();
+    const double afterClose = ConverterWatch::residentMegabytes();
 
     emit form.listView()->previewRequested(picture);
     waitForPreview(preview);
     settle();
-    const double reopened = residentMegabytes();
+    const double reopened = ConverterWatch::residentMegabytes();
     form.listView()->ClearFileList();
     settle();
-    const double afterClear = residentMegabytes();
+    const double afterClear = ConverterWatch::residentMegabytes();
 
     std::printf("preview shown after: %.0f ms\n", renderMs);
     std::printf("longest stall while it renders: %.1f ms  (target: at most 100)\n", openStall);
