@@ -2,7 +2,10 @@
 
 #include "converter/filedeadline.h"
 #include "converter/gifplayer.h"
+#include "converter/gifwriter.h"
 #include "converter/outputfile.h"
+
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,13 @@ AnimationEncoder::AnimationEncoder(FileDeadline &deadline)
 
 bool AnimationEncoder::encode(MagickWand *painted, const std::string &coder, OutputFile &out) const
 {
+    if (coder == "GIF") {
+        const std::vector<unsigned char> file = GifWriter(m_deadline).write(painted);
+        if (!file.empty() && playsAs(file.data(), file.size(), coder, painted))
+            return std::fwrite(file.data(), 1, file.size(), out.stream()) == file.size();
+        if (m_deadline.passed())
+            return false;
+    }
     MagickResetIterator(painted);
     while (MagickNextImage(painted))
         MagickSetImageDispose(painted, BackgroundDispose);
@@ -47,7 +57,7 @@ Blob AnimationEncoder::optimised(MagickWand *painted, const std::string &coder, 
     m_deadline.watch(layers.get());
     MagickSetFormat(layers.get(), coder.c_str());
     Blob file(MagickGetImagesBlob(layers.get(), &length), &MagickRelinquishMemory);
-    if (!file || length == 0 || m_deadline.passed() || !playsAs(file, length, coder, painted))
+    if (!file || length == 0 || m_deadline.passed() || !playsAs(file.get(), length, coder, painted))
         return none();
     return file;
 }
@@ -67,17 +77,20 @@ bool AnimationEncoder::coverCanvas(MagickWand *layers, MagickWand *painted) cons
     return MagickSetImageDispose(layers, disposal);
 }
 
-bool AnimationEncoder::playsAs(const Blob &file, std::size_t length, const std::string &coder,
+bool AnimationEncoder::playsAs(const unsigned char *file, std::size_t length, const std::string &coder,
                                MagickWand *painted) const
 {
     const Wand decoded(NewMagickWand(), &DestroyMagickWand);
     m_deadline.watch(decoded.get());
     MagickSetFormat(decoded.get(), coder.c_str());
-    if (!MagickReadImageBlob(decoded.get(), file.get(), length) || m_deadline.passed()
+    if (!MagickReadImageBlob(decoded.get(), file, length) || m_deadline.passed()
         || MagickGetNumberImages(decoded.get()) != MagickGetNumberImages(painted))
         return false;
 
     MagickSetFirstIterator(decoded.get());
+    MagickSetFirstIterator(painted);
+    if (MagickGetImageIterations(decoded.get()) != MagickGetImageIterations(painted))
+        return false;
     GifPlayer player(decoded.get());
     MagickResetIterator(decoded.get());
     MagickResetIterator(painted);

@@ -9,15 +9,17 @@ class FileDeadline;
 class OutputFile;
 
 // Writes an animation whose frames have been painted in full, so that it plays exactly the
-// painted frames. ImageMagick's encoders draw every frame over what the frame before leaves;
+// painted frames. A GIF is written first without choosing colours anew (see GifWriter). Failing
+// that (a frame of more colours than a GIF palette holds, or of pixels partly transparent),
+// ImageMagick's encoders write it; they draw every frame over what the frame before leaves, and
 // a pixel the painting made transparent would show the frame before instead of nothing. So
-// every frame clears the picture after it is shown. A GIF, which can store only what changes
-// between frames, is first written with its frames cropped to their changes (ImageMagick's
-// layer optimisation, which picks each frame's disposal; the first frame stays whole, since
-// viewers differ on what shows around it). That file is kept only when it plays as painted in
-// every viewer: decoded and played (see GifPlayer), every frame has the delay and every pixel
-// of its painted frame. Otherwise the full frames are written, a larger file that plays as
-// painted.
+// every frame then clears the picture after it is shown. A GIF, which can store only what
+// changes between frames, is then written with its frames cropped to their changes
+// (ImageMagick's layer optimisation, which picks each frame's disposal; the first frame stays
+// whole, since viewers differ on what shows around it). A GIF is kept only when it plays as
+// painted in every viewer: decoded and played (see GifPlayer), it has the loop count, and every
+// frame has the delay and every pixel of its painted frame. Otherwise the full frames are
+// written, a larger file that plays as painted.
 class AnimationEncoder
 {
 public:
@@ -35,7 +37,7 @@ private:
     // optimisation chose: the same picture, as the canvas around the cropped frame is
     // transparent, but one that no viewer fills with the background colour.
     bool coverCanvas(MagickWand *layers, MagickWand *painted) const;
-    bool playsAs(const Blob &file, std::size_t length, const std::string &coder, MagickWand *painted) const;
+    bool playsAs(const unsigned char *file, std::size_t length, const std::string &coder, MagickWand *painted) const;
 
     FileDeadline &m_deadline;
 };
