@@ -1,6 +1,9 @@
 #include "convertertestkit.h"
 
 #include "converter/converter.h"
+#include "converter/filedeadline.h"
+#include "converter/gifwriter.h"
+#include "converter/magickhandles.h"
 #include "converter/magicksession.h"
 
 #include <QFile>
@@ -32,6 +35,10 @@ private slots:
     void animationsPlayAsPainted_data();
     void animationsPlayAsPainted();
     void webPAnimationPlaysAsPainted();
+    void paletteAnimationsKeepTheirColours_data();
+    void paletteAnimationsKeepTheirColours();
+    void sameBytesOnEveryRun_data();
+    void sameBytesOnEveryRun();
 
 private:
     // A row of either table, converted by the converter under test.
@@ -93,6 +100,79 @@ QStringList optimisedAnimation()
                                                   "-fill", "#f4f4f4", "-draw", "rectangle 40,24 43,27"};
     return QStringList{"-loop", "3", "-delay", "10", "("} + first + QStringList{")", "-delay", "20", "("} + second
            + QStringList{")", "-delay", "30", "("} + third + QStringList{")", "-layers", "Optimize"};
+}
+
+// A dithered picture of 60 colours with a white square, kept under the name "base" for the
+// frames drawn after it in the same command.
+QStringList ditheredBase()
+{
+    return {"-seed", "5", "-size", "48x32", "plasma:", "-dither", "FloydSteinberg", "-colors", "60", "+antialias",
+            "-fill", "white", "-draw", "rectangle 4,4 15,15", "-write", "mpr:base", "+delete"};
+}
+
+// A frame of many colours (a plasma between two colours, dithered to 200 of them) with a white
+// square at left, top.
+QStringList plasmaFrame(const char *seed, const char *colours, int left, int top)
+{
+    return {"(", "-seed", seed, "-size", "48x32", QLatin1String("plasma:") + QLatin1String(colours), "-dither",
+            "FloydSteinberg", "-colors", "200", "+antialias", "-fill", "white", "-draw",
+            QStringLiteral("rectangle %1,%2 %3,%4").arg(left).arg(top).arg(left + 11).arg(top + 11), ")"};
+}
+
+struct PaletteAnimation
+{
+    const char *name;
+    QStringList drawing;
+    bool cropped; // the result stores only what changes: smaller than its full frames
+};
+
+// Palette GIFs as they come, each frame of at most 256 colours: one palette for every frame,
+// shapes moving over a dithered picture and stored as ImageMagick's optimiser stores them; a
+// palette of its own for each frame, more colours together than one palette holds; frames with
+// transparent pixels of their own; every disposal; white that moves over what an earlier frame
+// shows, which the result must not show through it.
+QList<PaletteAnimation> paletteAnimations()
+{
+    return {
+        {"GIF, one palette, shapes moving over a dithered picture",
+         ditheredBase()
+             + QStringList{"-loop", "2", "-delay", "10", "mpr:base", "(", "mpr:base", "-fill", "navy", "-draw",
+                           "circle 30,16 36,16", ")", "-delay", "25", "(", "mpr:base", "-fill", "navy", "-draw",
+                           "circle 36,20 42,20", "-fill", "#e07020", "-draw", "rectangle 20,24 28,30", ")",
+                           "-layers", "Optimize"},
+         true},
+        {"GIF, a palette each frame",
+         QStringList{"-delay", "10"} + plasmaFrame("1", "red-yellow", 4, 4) + plasmaFrame("2", "blue-cyan", 20, 8)
+             + plasmaFrame("3", "green-magenta", 30, 16),
+         false},
+        {"GIF, transparent pixels of its own, white and red changing places",
+         {"-delay", "10", "(", "-size", "48x32", "xc:none", "-fill", "white", "-draw", "rectangle 2,2 20,20",
+          "-fill", "red", "-draw", "rectangle 24,2 40,20", ")",
+          "(", "-size", "48x32", "xc:none", "-fill", "red", "-draw", "rectangle 2,2 20,20",
+          "-fill", "white", "-draw", "rectangle 24,2 40,20", ")",
+          "(", "-size", "48x32", "xc:none", "-fill", "red", "-draw", "rectangle 6,10 24,28",
+          "-fill", "white", "-draw", "rectangle 28,10 44,28", ")"},
+         false},
+        {"GIF, every disposal",
+         {"-loop", "0", "-delay", "10", "-dispose", "None", "-size", "48x32", "xc:white", "-fill", "red",
+          "-draw", "rectangle 4,4 19,27", "-fill", "blue", "-draw", "rectangle 30,10 40,20",
+          "-dispose", "Background", "(", "-size", "12x10", "xc:green", "-fill", "white", "-draw",
+          "rectangle 2,2 6,6", "-set", "page", "+6+6", ")",
+          "-dispose", "Previous", "(", "-size", "14x12", "xc:white", "-fill", "yellow", "-draw",
+          "rectangle 0,0 6,5", "-set", "page", "+28+8", ")",
+          "-dispose", "None", "(", "-size", "10x8", "xc:white", "-fill", "magenta", "-draw", "point 3,3",
+          "-set", "page", "+2+20", ")",
+          "-dispose", "Undefined", "(", "-size", "8x8", "xc:cyan", "-set", "page", "+36+2", ")"},
+         false},
+        {"GIF, white moving over a dithered picture",
+         ditheredBase()
+             + QStringList{"-delay", "10", "(", "mpr:base", "-fill", "white", "-draw", "rectangle 34,18 43,27", ")",
+                           "(", "mpr:base", "-fill", "white", "-draw", "rectangle 28,18 37,27", ")",
+                           "(", "mpr:base", "-fill", "white", "-draw", "rectangle 22,16 31,25", ")",
+                           "(", "mpr:base", "-fill", "white", "-draw", "rectangle 16,14 25,23", ")",
+                           "-layers", "Optimize"},
+         false},
+    };
 }
 
 // An everyday picture of any size, down to a single pixel: white with a red block, a green
@@ -354,6 +434,9 @@ void ConverterPixelsTest::animationsPlayAsPainted_data()
                                             << QByteArray("gif") << false;
     QTest::newRow("GIF, optimised, a colour the later frames repaint")
         << optimisedAnimation() << "in.gif" << QByteArray("lime") << 0.0 << QByteArray("gif") << false;
+    for (const PaletteAnimation &animation : paletteAnimations())
+        QTest::newRow(animation.name) << animation.drawing << "in.gif" << QByteArray("white") << 0.0
+                                      << QByteArray("gif") << animation.cropped;
     QTest::newRow("WebP, animated, written as GIF")
         << optimisedAnimation() + QStringList{"-define", "webp:lossless=true"} << "in.webp" << QByteArray("white") << 0.0
         << QByteArray("gif") << false;
@@ -375,8 +458,10 @@ void ConverterPixelsTest::animationsPlayAsPainted()
     const QTemporaryDir folder(m_dir.path() + QLatin1String("/row-XXXXXX"));
     const ConvertedRow row = convertRow(folder);
     QVERIFY(!row.in.isEmpty());
+    const int frames = int(ConverterTestKit::frames(row.in).count('\n'));
+    QCOMPARE_GT(frames, 2);
     QCOMPARE(row.reply.value(QByteArray()), QByteArray("done"));
-    QCOMPARE(row.reply.value("frames").toInt(), 3);
+    QCOMPARE(row.reply.value("frames").toInt(), frames);
     const QString &ours = row.ours;
     const QString &theirs = row.theirs;
 
@@ -386,7 +471,7 @@ void ConverterPixelsTest::animationsPlayAsPainted()
                          + QStringList{"-set", "dispose", "Background", theirs}));
 
     const QByteArray expectedFrames = shownFrames(theirs);
-    QCOMPARE(expectedFrames.count('\n'), 3);
+    QCOMPARE(expectedFrames.count('\n'), frames);
     QCOMPARE(shownFrames(ours), expectedFrames);
     if (cropped)
         QCOMPARE_LT(QFileInfo(ours).size(), QFileInfo(theirs).size());
@@ -399,11 +484,6 @@ void ConverterPixelsTest::animationsPlayAsPainted()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     // Viewers that clear to the background colour show the same.
-    QEXPECT_FAIL("GIF, optimised, a colour the later frames repaint",
-                 "the first frame has no transparent pixel, so ImageMagick writes it without a transparent "
-                 "colour, and what it clears for the second frame's transparent pixels is filled with the "
-                 "background colour",
-                 Abort);
     const QString qtDifference = firstDifference(qtShownPixels(ours), expectedPixels);
     QVERIFY2(qtDifference.isEmpty(), qPrintable(qtDifference));
 }
@@ -436,6 +516,102 @@ void ConverterPixelsTest::webPAnimationPlaysAsPainted()
     QVERIFY2(played == painted, qPrintable(QStringLiteral("frame %1, pixel %2 differs")
                                               .arg(differs / (48 * 32) + 1)
                                               .arg(differs % (48 * 32))));
+}
+
+// A palette animation is written in its own colours (see GifWriter), not handed to
+// ImageMagick's encoder, which chooses the colours anew and takes many times as long: the
+// converter's result is the writer's file, and the writer takes every palette animation.
+// (Whether the file plays as painted is for the table above.)
+void ConverterPixelsTest::paletteAnimationsKeepTheirColours_data()
+{
+    QTest::addColumn<QStringList>("drawing");
+    for (const PaletteAnimation &animation : paletteAnimations())
+        QTest::newRow(animation.name) << animation.drawing;
+}
+
+void ConverterPixelsTest::paletteAnimationsKeepTheirColours()
+{
+    QFETCH(QStringList, drawing);
+
+    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const QString folder = row.path() + QLatin1Char('/');
+    const QString in = drawn(drawing, "in.gif", folder);
+    QVERIFY(!in.isEmpty());
+    const QString ours = folder + QLatin1String("ours.gif");
+    Converter converter(session());
+    QCOMPARE(convert(converter, in, ours, "white", 0, "gif").value(QByteArray()), QByteArray("done"));
+    QFile result(ours);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+
+    // The frames as the converter paints them.
+    const Wand read(NewMagickWand(), &DestroyMagickWand);
+    QVERIFY(MagickReadImage(read.get(), QFile::encodeName(in).constData()));
+    MagickResetIterator(read.get());
+    const Wand painted(MagickCoalesceImages(read.get()), &DestroyMagickWand);
+    QVERIFY(painted);
+    const Colour white(NewPixelWand(), &DestroyPixelWand);
+    QVERIFY(PixelSetColor(white.get(), "white"));
+    MagickResetIterator(painted.get());
+    while (MagickNextImage(painted.get()))
+        QVERIFY(MagickTransparentPaintImage(painted.get(), white.get(), 0.0, 0.0, MagickFalse));
+
+    const FileDeadline deadline(std::chrono::minutes(1));
+    const std::vector<unsigned char> file = GifWriter(deadline).write(painted.get());
+    QVERIFY(!file.empty());
+    QCOMPARE(result.readAll(), QByteArray(reinterpret_cast<const char *>(file.data()), qsizetype(file.size())));
+}
+
+// The same picture and choices give the same bytes every time: a result carries no time of
+// writing (TIFF has a tag for it, which the converter leaves out even when the original has it).
+void ConverterPixelsTest::sameBytesOnEveryRun_data()
+{
+    QTest::addColumn<QStringList>("drawing");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("extension");
+    QTest::addColumn<QByteArray>("stamp"); // the original's time of writing
+
+    const QByteArray none;
+    const QByteArray stamp("2020:01:01 10:00:00");
+    QTest::newRow("GIF") << scene() << "in.gif" << QByteArray("gif") << none;
+    QTest::newRow("GIF animation") << optimisedAnimation() << "in.gif" << QByteArray("gif") << none;
+    QTest::newRow("GIF animation of a palette each frame") << paletteAnimations().at(1).drawing << "in.gif"
+                                                           << QByteArray("gif") << none;
+    QTest::newRow("TIFF") << scene() << "in.tif" << QByteArray("tif") << none;
+    QTest::newRow("TIFF with a time of writing")
+        << scene() + QStringList{"-define", "tiff:timestamp=" + QString::fromLatin1(stamp)} << "in.tif"
+        << QByteArray("tif") << stamp;
+    QTest::newRow("TIFF, two pages") << framesOf(scene(), otherScene("green")) << "in.tiff" << QByteArray("tiff") << none;
+}
+
+void ConverterPixelsTest::sameBytesOnEveryRun()
+{
+    QFETCH(QStringList, drawing);
+    QFETCH(QString, input);
+    QFETCH(QByteArray, extension);
+    QFETCH(QByteArray, stamp);
+
+    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const QString folder = row.path() + QLatin1Char('/');
+    const QString in = drawn(drawing, input, folder);
+    QVERIFY(!in.isEmpty());
+    QByteArray original;
+    QVERIFY(runConverter({in + QLatin1String("[0]"), "-format", "%[tiff:timestamp]", "info:"}, &original));
+    QCOMPARE(original, stamp);
+
+    QList<QByteArray> results;
+    for (const char *name : {"first.", "second."}) {
+        const QString out = folder + QLatin1String(name) + QString::fromLatin1(extension);
+        Converter converter(session());
+        QCOMPARE(convert(converter, in, out, "white", 0, extension).value(QByteArray()), QByteArray("done"));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        results.append(file.readAll());
+        QByteArray stamps;
+        QVERIFY(runConverter({out, "-format", "%[tiff:timestamp]", "info:"}, &stamps));
+        QCOMPARE(stamps, QByteArray());
+    }
+    QVERIFY(!results.first().isEmpty());
+    QVERIFY(results.first() == results.last());
 }
 
 QTEST_GUILESS_MAIN(ConverterPixelsTest)
