@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -239,6 +240,17 @@ GifWriter::GifWriter(const FileDeadline &deadline)
 }
 
 std::vector<unsigned char> GifWriter::write(MagickWand *painted) const
+{
+    // The canvas and the frames it is compared with are held whole, four copies of the
+    // canvas; a canvas too large for them leaves the animation to ImageMagick's encoder.
+    try {
+        return encode(painted);
+    } catch (const std::bad_alloc &) {
+        return {};
+    }
+}
+
+std::vector<unsigned char> GifWriter::encode(MagickWand *painted) const
 {
     const std::size_t frames = MagickGetNumberImages(painted);
     MagickSetFirstIterator(painted);

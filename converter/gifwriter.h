@@ -25,11 +25,12 @@ public:
 
     // The GIF file of the painted frames (all of the same size, each with its delay, the first
     // with the loop count). Empty when a frame shows a pixel that is neither opaque nor
-    // transparent, when a frame stores more colours than a palette holds, or when the
-    // deadline passed.
+    // transparent, when a frame stores more colours than a palette holds, when memory runs
+    // out, or when the deadline passed.
     std::vector<unsigned char> write(MagickWand *painted) const;
 
 private:
+    std::vector<unsigned char> encode(MagickWand *painted) const;
     // Every pixel of the current frame of painted, as red, green, blue and alpha in one word,
     // a transparent pixel as 0; false when a pixel is neither opaque nor transparent.
     static bool exportFrame(MagickWand *painted, std::size_t width, std::size_t height, std::vector<std::uint32_t> &frame);
