@@ -12,11 +12,12 @@ class FileDeadline;
 // are palette pictures, and making a colour transparent takes colours away without adding
 // any, so every pixel a painted frame shows is stored with its own exact colour. Each frame
 // stores only the rectangle that changes on the canvas, with the pixels that already show
-// there left transparent, and one transparent index. A frame whose pixels the next frame (or,
-// for the last, the first frame as the animation starts again) turns transparent clears its
-// rectangle once it has been shown; the next frame then draws again what it shows there. The
-// palette is the animation's one palette when all frames' colours fit in it, otherwise each
-// frame's own.
+// there left transparent, and one transparent index. Drawing never makes a pixel transparent:
+// only what a frame does once it has been shown (kept, put back as it was before the frame,
+// or cleared, all of its rectangle) does. Of these, each frame takes the one that lets the
+// next frame (the first again after the last, as the animation starts over) show its
+// transparent pixels and leaves the two frames the least to store. The palette is the
+// animation's one palette when all frames' colours fit in it, otherwise each frame's own.
 class GifWriter
 {
 public:
