@@ -361,7 +361,8 @@ std::vector<unsigned char> GifWriter::encode(MagickWand *painted) const
     return file;
 }
 
-bool GifWriter::exportFrame(MagickWand *painted, std::size_t width, std::size_t height, std::vector<std::uint32_t> &frame)
+bool GifWriter::exportFrame(MagickWand *painted, std::size_t width, std::size_t height,
+                            std::vector<std::uint32_t> &frame)
 {
     if (MagickGetImageWidth(painted) != width || MagickGetImageHeight(painted) != height)
         return false;

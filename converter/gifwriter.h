@@ -34,7 +34,8 @@ private:
     std::vector<unsigned char> encode(MagickWand *painted) const;
     // Every pixel of the current frame of painted, as red, green, blue and alpha in one word,
     // a transparent pixel as 0; false when a pixel is neither opaque nor transparent.
-    static bool exportFrame(MagickWand *painted, std::size_t width, std::size_t height, std::vector<std::uint32_t> &frame);
+    static bool exportFrame(MagickWand *painted, std::size_t width, std::size_t height,
+                            std::vector<std::uint32_t> &frame);
 
     const FileDeadline &m_deadline;
 };

@@ -580,7 +580,8 @@ void ConverterPixelsTest::sameBytesOnEveryRun_data()
     QTest::newRow("TIFF with a time of writing")
         << scene() + QStringList{"-define", "tiff:timestamp=" + QString::fromLatin1(stamp)} << "in.tif"
         << QByteArray("tif") << stamp;
-    QTest::newRow("TIFF, two pages") << framesOf(scene(), otherScene("green")) << "in.tiff" << QByteArray("tiff") << none;
+    QTest::newRow("TIFF, two pages") << framesOf(scene(), otherScene("green")) << "in.tiff" << QByteArray("tiff")
+                                     << none;
 }
 
 void ConverterPixelsTest::sameBytesOnEveryRun()
