@@ -22,8 +22,8 @@ SIZE_TARGET=1.1
 cmake -S . -B "$BUILD_DIR" >/dev/null
 cmake --build "$BUILD_DIR" --target vitrello vitrello-convert -j"$(nproc)" >/dev/null
 VITRELLO="$BUILD_DIR/vitrello"
-if ! command -v convert >/dev/null || [ ! -x /usr/bin/time ]; then
-    echo "ImageMagick's convert and /usr/bin/time are needed (packages imagemagick, time)." >&2
+if ! command -v convert >/dev/null; then
+    echo "ImageMagick is not installed (package imagemagick)." >&2
     exit 1
 fi
 
@@ -56,12 +56,23 @@ size() { wc -c < "$1" | tr -d ' '; }
 shown() { convert "$1" -coalesce ${2:-} -background black -alpha background -depth 8 rgba:- | md5sum; }
 plays() { [ "$(shown "$1")" = "$(shown "$2" "-transparent white")" ] && echo yes || echo no; }
 
-# timed FILE COMMAND...: "processor-seconds wall-seconds" of the command, its output thrown away.
+# The processor time (user and system) of the finished children of this shell, from what the
+# shell's own `times` wrote to the file: its second line.
+children() { awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%.3f", s }' "$1"; }
+now() { date +%s.%N; }
+
+# timed FILE COMMAND...: "processor-seconds wall-seconds" of the command into FILE, its output
+# thrown away. `times` runs in this shell, not in a subshell, which would count only its own.
 timed() {
     out=$1
     shift
-    /usr/bin/time -f '%U %S %e' -o "$WORK/time" "$@" >/dev/null 2>&1
-    awk '{ printf "%.3f %.3f\n", $1 + $2, $3 }' "$WORK/time" > "$out"
+    times > "$WORK/before"
+    start=$(now)
+    "$@" >/dev/null 2>&1
+    end=$(now)
+    times > "$WORK/after"
+    awk -v a="$(children "$WORK/before")" -v b="$(children "$WORK/after")" -v s="$start" -v e="$end" \
+        'BEGIN { printf "%.3f %.3f\n", b - a, e - s }' > "$out"
 }
 
 measure() { # NAME: the figures of one animation
