@@ -7,8 +7,9 @@
 # processor time (user and system, the converter's included) and the wall time of both with
 # their ratios, the sizes of both results beside the original's, and whether each result plays
 # the painted frames (`convert IN -coalesce -transparent white`, every pixel of every frame).
-# A second animation moves a white block over the picture: what it uncovers a GIF can only
-# show by storing more, so its figures carry no target.
+# A second animation moves a white block over the picture: a GIF makes the pixels it moves onto
+# transparent only by clearing whole frames, and then stores every frame whole, so its figures
+# carry no target.
 #   bench/animation_bench.sh [build-folder]     (default: $VITRELLO_BUILD_DIR or build)
 # BENCH_RUNS sets the rounds (default 7); a time is the median of the rounds, a ratio the
 # median of the rounds' own ratios.
