@@ -102,6 +102,17 @@ QStringList optimisedAnimation()
            + QStringList{")", "-delay", "30", "("} + third + QStringList{")", "-layers", "Optimize"};
 }
 
+// Three frames of 1536 colours each (red across, green down), a white square moving: more
+// colours than a GIF palette holds, for a lossless WebP.
+QStringList manyColoursAnimation()
+{
+    return {"-delay", "10", "(", "-size", "48x32", "xc:", "-channel", "R", "-fx", "i/w", "-channel", "G",
+            "-fx", "j/h", "+channel", "-fill", "white", "-draw", "rectangle 4,4 13,13", ")",
+            "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 30,10 39,19", ")",
+            "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 16,20 25,29", ")",
+            "-define", "webp:lossless=true"};
+}
+
 // A dithered picture of 60 colours with a white square, kept under the name "base" for the
 // frames drawn after it in the same command.
 QStringList ditheredBase()
@@ -443,12 +454,7 @@ void ConverterPixelsTest::animationsPlayAsPainted_data()
     // More colours in a frame than a GIF holds: the GIF encoder reduces them, so no cropped
     // file plays the painted frames, and the full frames are written as the reference is.
     QTest::newRow("WebP of many colours, written as GIF")
-        << QStringList{"-delay", "10", "(", "-size", "48x32", "xc:", "-channel", "R", "-fx", "i/w", "-channel", "G",
-                       "-fx", "j/h", "+channel", "-fill", "white", "-draw", "rectangle 4,4 13,13", ")",
-                       "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 30,10 39,19", ")",
-                       "(", "-clone", "0", "-fill", "white", "-draw", "rectangle 16,20 25,29", ")",
-                       "-define", "webp:lossless=true"}
-        << "in.webp" << QByteArray("white") << 0.0 << QByteArray("gif") << false;
+        << manyColoursAnimation() << "in.webp" << QByteArray("white") << 0.0 << QByteArray("gif") << false;
 }
 
 void ConverterPixelsTest::animationsPlayAsPainted()
@@ -576,6 +582,9 @@ void ConverterPixelsTest::sameBytesOnEveryRun_data()
     QTest::newRow("GIF animation") << optimisedAnimation() << "in.gif" << QByteArray("gif") << none;
     QTest::newRow("GIF animation of a palette each frame") << paletteAnimations().at(1).drawing << "in.gif"
                                                            << QByteArray("gif") << none;
+    // Written by ImageMagick's encoder, which chooses 256 of the colours.
+    QTest::newRow("GIF animation of many colours") << manyColoursAnimation() << "in.webp" << QByteArray("gif")
+                                                   << none;
     QTest::newRow("TIFF") << scene() << "in.tif" << QByteArray("tif") << none;
     QTest::newRow("TIFF with a time of writing")
         << scene() + QStringList{"-define", "tiff:timestamp=" + QString::fromLatin1(stamp)} << "in.tif"
