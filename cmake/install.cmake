@@ -33,3 +33,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/vitrello.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/vitrello.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/metainfo/org.kestrova.Vitrello.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/man/vitrello.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/completion/vitrello
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
