@@ -26,7 +26,7 @@ metainfo)
     ;;
 manual)
     command -v man >/dev/null || { echo "man missing"; exit 77; }
-    page="$prefix/share/man/man1/vitrello.1"
+    page="$prefix/share/man/man1/vitrello.1.gz"
     [ -f "$page" ] || fail "no manual page installed"
     out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>"$prefix/warnings") || fail "man failed"
     [ ! -s "$prefix/warnings" ] || { cat "$prefix/warnings"; fail "man warned"; }
