@@ -2,7 +2,8 @@
 # optional files (the pointers and the Samples folder), because it looks for them beside its
 # executable. bin/ gets a relative symbolic link to it; the program follows the link back to
 # its real folder.
-# The desktop entry and the icon make it appear in the desktop's application menu.
+# The desktop entry and the icons (every usual size and scalable) make it appear in the
+# desktop's application menu; the AppStream file describes it to software centres.
 #
 #   cmake --install build                      (to CMAKE_INSTALL_PREFIX, /usr/local by default)
 #   cmake --install build --prefix ~/.local    (for one user)
@@ -31,5 +32,9 @@ install(CODE "
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/desktop/vitrello.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/vitrello.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/icons/hicolor
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/metainfo/org.kestrova.Vitrello.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_SOURCE_DIR}/resources/completion/vitrello
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)

@@ -113,30 +113,60 @@ def png_file(px):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
 def program_icon(size=64):
     """A pane of glass over a grey/white checkerboard: the right half of the pane is
-    clear, as if its colour had been taken away."""
+    clear, as if its colour had been taken away. Drawn at any size with the proportions of
+    the 64-pixel icon."""
+    unit = size / 64
+    margin = max(1, round(4 * unit))
+    square = max(2, round(6 * unit))
     px = [[(0, 0, 0, 0)] * size for _ in range(size)]
     for y in range(size):
         for x in range(size):
-            inside = 4 <= x < size - 4 and 4 <= y < size - 4
+            inside = margin <= x < size - margin and margin <= y < size - margin
             if not inside:
                 continue
-            edge = x in (4, size - 5) or y in (4, size - 5)
+            edge = x in (margin, size - margin - 1) or y in (margin, size - margin - 1)
             if edge:
                 px[y][x] = (40, 70, 110, 255)
             elif x < size // 2:
                 px[y][x] = (70, 140, 220, 255)
             else:
-                light = ((x // 6) + (y // 6)) % 2 == 0
+                light = (((x - margin) // square) + ((y - margin) // square)) % 2 == 0
                 px[y][x] = (235, 235, 235, 255) if light else (190, 190, 190, 255)
     # a diagonal highlight across the pane
-    for i in range(8, size - 8):
-        for w in range(3):
+    width = max(1, round(3 * unit))
+    for i in range(2 * margin, size - 2 * margin):
+        for w in range(width):
             x, y = i + w, size - i
-            if 5 <= x < size - 5 and 5 <= y < size - 5:
+            if margin < x < size - margin - 1 and margin < y < size - margin - 1:
                 px[y][x] = (255, 255, 255, 200)
     return px
+
+
+def program_icon_svg():
+    """The same pane as a scalable picture, on the 64-unit grid of the pixel icons."""
+    squares = []
+    for row in range(9):
+        for column in range(5):
+            if (column + row) % 2 == 1:
+                x, y = 32 + 6 * column, 5 + 6 * row
+                width, height = min(6, 59 - x), min(6, 59 - y)
+                squares.append(f'  <rect x="{x}" y="{y}" width="{width}" height="{height}" '
+                               f'fill="#bebebe" stroke="none"/>')
+    squares = "\n".join(squares)
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
+  <rect x="4" y="4" width="56" height="56" fill="#284670" stroke="none"/>
+  <rect x="5" y="5" width="27" height="54" fill="#468cdc" stroke="none"/>
+  <rect x="32" y="5" width="27" height="54" fill="#ebebeb" stroke="none"/>
+{squares}
+  <polygon points="8,55 10,55 56,9 56,8 55,8" fill="#ffffff" fill-opacity="0.78" stroke="none"/>
+</svg>
+"""
 
 
 def main():
@@ -148,8 +178,19 @@ def main():
         f.write(icon_file(art_pixels(HAND, 32), 2, hotspot=(7, 0)))
     with open(os.path.join(appfiles, "drag.ico"), "wb") as f:
         f.write(icon_file(art_pixels(DRAG, 16), 1))
+    # The window's own icon, carried inside the program.
     with open(os.path.join(icons, "vitrello.png"), "wb") as f:
         f.write(png_file(program_icon()))
+    # The desktop's icon theme gets every usual size and the scalable picture.
+    for size in ICON_SIZES:
+        folder = os.path.join(icons, "hicolor", f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "vitrello.png"), "wb") as f:
+            f.write(png_file(program_icon(size)))
+    folder = os.path.join(icons, "hicolor", "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "vitrello.svg"), "w") as f:
+        f.write(program_icon_svg())
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@
 #include "core/userchoices.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/runprogress.h"
+#include "services/desktop/desktopfeedback.h"
 #include "services/conversion/runreport.h"
 #include "services/filelist/addfilescommand.h"
 #include "services/filelist/addfoldercommand.h"
@@ -95,6 +96,14 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     connect(m_run.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
         m_ui->PushButton8->setText(converting ? tr("Stop") : QStringLiteral("Start Converting"));
     });
+    // The task bar entry follows the run, and a run that ends while the user is elsewhere says so.
+    m_desktop = new DesktopFeedback(QDBusConnection::sessionBus(), this);
+    connect(m_progress, &RunProgress::valueChanged, this, [this](double percent) {
+        if (m_run->isConverting())
+            m_desktop->showProgress(percent / 100);
+    });
+    connect(m_run.get(), &ConversionRun::ended, this,
+            [this](const ConversionRun::Result &result) { m_desktop->runEnded(result, isActiveWindow()); });
     connect(m_run.get(), &ConversionRun::ended, this, &Form1::showRunResult);
     // While the user picks a colour and a folder, the converters of the coming run start. Files
     // chosen in a dialog come one by one: the converters follow the list once those are in.

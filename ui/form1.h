@@ -9,6 +9,7 @@ class AddFilesCommand;
 class AddFolderCommand;
 class BusyState;
 class ConversionRun;
+class DesktopFeedback;
 class Dialogs;
 class FileListModel;
 class FileListView;
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<AddFilesCommand> m_addFiles;
     std::unique_ptr<AddFolderCommand> m_addFolder;
     std::unique_ptr<ConversionRun> m_run;
+    DesktopFeedback *m_desktop;
     // One preview at a time, shown again for every file asked for.
     PreviewWindow *m_preview;
     // Starts the coming run's converters once the list's changes in hand have all been made.
