@@ -5,10 +5,11 @@
 #include "core/paths.h"
 #include "core/stepguard.h"
 #include "services/commandline/consoletext.h"
+#include "services/commandline/jsonlines.h"
+#include "services/commandline/pathlistfile.h"
 #include "services/commandline/startoptions.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <cstdio>
 
 #include <sys/ioctl.h>
@@ -22,11 +23,20 @@ void write(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// A JSON line at once: a script reads it while the run goes on, and has it if the run is killed.
+void writeJson(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fflush(stdout);
+}
+
 // A path of the command line as the run lists it: absolute, so that a result beside it and the
-// summary name the same place, whatever the folder the run was started in.
+// summary name the same place, whatever the folder the run was started in. Put together as
+// texts: a name that holds bytes which are not UTF-8 keeps them (see ByteNames).
 QString absolute(const QString &path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return QDir::cleanPath(path.startsWith(QLatin1Char('/')) ? path
+                                                             : QDir::currentPath() + QLatin1Char('/') + path);
 }
 
 // The width of the terminal on standard error; 80 when it cannot be told.
@@ -47,6 +57,19 @@ ConvertCommand::ConvertCommand(const StartOptions &options, QObject *parent)
     , m_run(m_files, m_choices, m_busy, m_progress, m_dialogs)
 {
     connect(&m_run, &ConversionRun::finished, this, &ConvertCommand::onRunFinished);
+    m_run.setSkipExisting(m_options.skipExisting());
+    if (m_options.json()) {
+        connect(&m_run, &ConversionRun::fileConverted, this, [](const ConversionBatch::Converted &file) {
+            writeJson(JsonLines::fileLine(file.input, file.output, "converted", QString(), file.savedAsPng));
+        });
+        connect(&m_run, &ConversionRun::fileFailed, this, [](const ConversionBatch::Failure &file) {
+            writeJson(JsonLines::fileLine(file.input, QString(), "failed", file.reason, false));
+        });
+        connect(&m_run, &ConversionRun::fileSkipped, this, [](const ConversionBatch::Converted &file) {
+            writeJson(JsonLines::fileLine(file.input, file.output, "skipped",
+                                          tr("its result is there already, newer than the file"), file.savedAsPng));
+        });
+    }
     // Only a person at a terminal watches the line; a log would only fill with it.
     if (::isatty(STDERR_FILENO)) {
         // The run sets the share before the text of each file; the text is what moves the line.
@@ -58,12 +81,15 @@ void ConvertCommand::start()
 {
     if (!applyChoices())
         return;
-    listPaths();
+    if (!listPaths())
+        return;
     if (m_ended) // interrupted during the walk
         return;
     if (m_files.count() == 0) {
         // Folders without a file: nothing failed.
         write(stderr, tr("vitrello: no files to convert\n"));
+        if (m_options.json())
+            printJsonSummary();
         end(AllConverted);
         return;
     }
@@ -114,18 +140,37 @@ bool ConvertCommand::applyChoices()
     return true;
 }
 
+// The paths of the command line, then those of the list; false when the list cannot be read
+// (nothing is converted then).
+bool ConvertCommand::listPaths()
+{
+    for (const QString &typed : m_options.paths())
+        listPath(typed);
+    if (m_options.filesFrom().isEmpty())
+        return true;
+    PathListFile list(m_options.filesFrom(), m_options.nulSeparated());
+    if (list.open()) {
+        QString typed;
+        while (!m_ended && list.next(typed))
+            listPath(typed);
+    }
+    if (list.error().isEmpty())
+        return true;
+    write(stderr, QLatin1String("vitrello: ") + ConsoleText::oneLine(list.error()) + QLatin1Char('\n'));
+    end(UsageError);
+    return false;
+}
+
 // Folders are walked for all their files, as when they are dropped on the list; every other
 // path is listed as it is, so that the run tells what is wrong with it.
-void ConvertCommand::listPaths()
+void ConvertCommand::listPath(const QString &typed)
 {
-    for (const QString &typed : m_options.paths()) {
-        const QString path = absolute(typed);
-        if (IsFolder(path)) {
-            StepGuard guard(m_dialogs);
-            m_treeAdder.addTree(guard, path, QStringLiteral("*.*"));
-        } else {
-            m_files.append(path);
-        }
+    const QString path = absolute(typed);
+    if (IsFolder(path)) {
+        StepGuard guard(m_dialogs);
+        m_treeAdder.addTree(guard, path, QStringLiteral("*.*"));
+    } else {
+        m_files.append(path);
     }
 }
 
@@ -149,7 +194,10 @@ void ConvertCommand::onRunFinished()
     if (m_ended)
         return;
     clearProgress();
-    printSummary();
+    if (m_options.json())
+        printJsonSummary();
+    else
+        printSummary();
     end(m_run.result().failed.isEmpty() ? AllConverted : SomeFailed);
 }
 
@@ -193,9 +241,21 @@ void ConvertCommand::printSummary()
                            .arg(ConsoleText::quotedName(file.input), ConsoleText::quotedName(file.output))
                        + QLatin1Char('\n');
     }
-    summary += tr("converted: %1, failed: %2").arg(result.converted.size()).arg(result.failed.size())
-               + QLatin1Char('\n');
-    write(stdout, summary);
+    if (m_options.skipExisting())
+        summary += tr("converted: %1, failed: %2, skipped: %3")
+                       .arg(result.converted.size())
+                       .arg(result.failed.size())
+                       .arg(result.skipped.size());
+    else
+        summary += tr("converted: %1, failed: %2").arg(result.converted.size()).arg(result.failed.size());
+    write(stdout, summary + QLatin1Char('\n'));
+}
+
+void ConvertCommand::printJsonSummary()
+{
+    const ConversionRun::Result &result = m_run.result();
+    writeJson(JsonLines::summaryLine(int(result.converted.size()), int(result.failed.size()),
+                                     int(result.skipped.size())));
 }
 
 void ConvertCommand::end(int exitCode)

@@ -18,8 +18,11 @@ class StartOptions;
 // --keep-folders their files keep their folders below the output folder); a
 // path that does not exist fails as "file not found". The choices come from the command line
 // alone: the settings store is neither read nor written.
+// More paths may come from a list (--files-from), read one at a time as the run lists them.
 // A progress line goes to standard error when that is a terminal; at the end a summary goes
-// to standard output: every failed file with its reason and every result saved as PNG.
+// to standard output: every failed file with its reason and every result saved as PNG. With
+// --json, standard output gets instead a JSON line for every file as it is done and one for
+// the run at its end (see JsonLines); a run stopped before its end writes no such last line.
 class ConvertCommand : public QObject
 {
     Q_OBJECT
@@ -43,12 +46,14 @@ signals:
 
 private:
     bool applyChoices();
-    void listPaths();
+    bool listPaths();
+    void listPath(const QString &typed);
     void onMessage(const QString &title, const QString &text, Dialogs::Icon icon);
     void onRunFinished();
     void showProgress();
     void clearProgress();
     void printSummary();
+    void printJsonSummary();
     void end(int exitCode);
 
     const StartOptions &m_options;

@@ -2,10 +2,10 @@
 
 #include "core/colourtable.h"
 #include "core/settings.h"
+#include "services/conversion/bytenames.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFile>
 
 namespace {
 
@@ -15,6 +15,10 @@ const QString kTolerance = QStringLiteral("tolerance");
 const QString kOutput = QStringLiteral("output");
 const QString kBeside = QStringLiteral("beside");
 const QString kKeepFolders = QStringLiteral("keep-folders");
+const QString kFilesFrom = QStringLiteral("files-from");
+const QString kNul = QStringLiteral("0");
+const QString kJson = QStringLiteral("json");
+const QString kSkipExisting = QStringLiteral("skip-existing");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -27,6 +31,12 @@ QString colourNames()
     return names.join(QLatin1String(", "));
 }
 
+// An option as it is typed: "-0", "--beside".
+QString optionName(const QString &name)
+{
+    return (name.size() == 1 ? QLatin1String("-") : QLatin1String("--")) + name;
+}
+
 void configure(QCommandLineParser &parser)
 {
     // "-help" is read as "--help", not as the letters h, e, l and p.
@@ -37,9 +47,9 @@ void configure(QCommandLineParser &parser)
         "  vitrello [PATH…]\n"
         "      opens the window with these files and folders in its list;\n"
         "  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)\n"
-        "           PATH…\n"
-        "      converts them without a window and ends: exit code 0 when every file was converted,\n"
-        "      1 when any failed, 2 for a command line it does not understand."));
+        "           [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]\n"
+        "      converts them without a window and ends: exit code 0 when every file was converted\n"
+        "      (or skipped), 1 when any failed, 2 for a command line it does not understand."));
     parser.addOption(QCommandLineOption(kConvert, QCoreApplication::translate(
                                                       "StartOptions", "Convert the files and folders given, without a "
                                                                       "window, and end.")));
@@ -63,6 +73,21 @@ void configure(QCommandLineParser &parser)
     parser.addOption(QCommandLineOption(
         kKeepFolders, QCoreApplication::translate("StartOptions", "With --output: save the files of a folder in the "
                                                                   "same folders below DIR as below that folder.")));
+    parser.addOption(QCommandLineOption(
+        kFilesFrom,
+        QCoreApplication::translate("StartOptions", "Convert the files and folders listed in FILE too, one a line "
+                                                    "(\"-\": read the list from standard input)."),
+        QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        {kNul, QStringLiteral("null")},
+        QCoreApplication::translate("StartOptions", "With --files-from: the paths in the list end with a NUL byte, "
+                                                    "not a line feed (as find -print0 writes them).")));
+    parser.addOption(QCommandLineOption(
+        kJson, QCoreApplication::translate("StartOptions", "Report on standard output as JSON: one object a line for "
+                                                           "every file as it is done, and a last one for the run.")));
+    parser.addOption(QCommandLineOption(
+        kSkipExisting, QCoreApplication::translate("StartOptions", "Skip a file whose result is there already and "
+                                                                   "newer than the file.")));
     parser.addOption(QCommandLineOption({QStringLiteral("h"), kHelp},
                                         QCoreApplication::translate("StartOptions", "Show this help and end.")));
     parser.addOption(QCommandLineOption({QStringLiteral("v"), kVersion},
@@ -85,7 +110,7 @@ QStringList StartOptions::fromMain(int argc, char *argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(ByteNames::decode(QByteArray(argv[i])));
     return arguments;
 }
 
@@ -115,9 +140,10 @@ void StartOptions::parse(const QStringList &arguments)
     m_paths = parser.positionalArguments();
     if (!parser.isSet(kConvert)) {
         // Choices for a conversion given to the window would silently do nothing there.
-        for (const QString &name : {kColour, kTolerance, kOutput, kBeside, kKeepFolders}) {
+        for (const QString &name : {kColour, kTolerance, kOutput, kBeside, kKeepFolders, kFilesFrom, kNul, kJson,
+                                    kSkipExisting}) {
             if (parser.isSet(name)) {
-                refuse(tr("--%1 belongs with --convert.").arg(name));
+                refuse(tr("%1 belongs with --convert.").arg(optionName(name)));
                 return;
             }
         }
@@ -137,10 +163,23 @@ void StartOptions::parse(const QStringList &arguments)
         refuse(tr("--keep-folders belongs with --output, not with --beside."));
         return;
     }
-    if (m_paths.isEmpty()) {
-        refuse(tr("--convert needs at least one file or folder."));
+    const QStringList lists = parser.values(kFilesFrom);
+    if (lists.size() > 1) {
+        refuse(tr("Give --files-from once."));
         return;
     }
+    m_filesFrom = lists.value(0);
+    m_nulSeparated = parser.isSet(kNul);
+    if (m_nulSeparated && lists.isEmpty()) {
+        refuse(tr("-0 belongs with --files-from."));
+        return;
+    }
+    if (m_paths.isEmpty() && lists.isEmpty()) {
+        refuse(tr("--convert needs at least one file or folder, or --files-from FILE."));
+        return;
+    }
+    m_json = parser.isSet(kJson);
+    m_skipExisting = parser.isSet(kSkipExisting);
     m_outputFolder = parser.value(kOutput);
     if (readConvertOptions(parser))
         m_mode = Mode::Convert;

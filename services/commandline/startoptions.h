@@ -9,7 +9,8 @@ class QCommandLineParser;
 // What the program was started to do, read from its command line before any application
 // object exists, so that the modes without a window need no display:
 //   vitrello [PATH…]                      the window, with the paths to add
-//   vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside) PATH…
+//   vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)
+//            [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
 //   vitrello --help | --version
 // Anything else is a usage error.
 class StartOptions
@@ -21,7 +22,7 @@ public:
 
     // The command line as the system hands it over: the program, then its arguments.
     explicit StartOptions(const QStringList &arguments);
-    // The arguments of main() as texts, decoded as the system decodes file names.
+    // The arguments of main() as texts, decoded as file names are (see ByteNames).
     static QStringList fromMain(int argc, char *argv[]);
 
     Mode mode() const { return m_mode; }
@@ -44,6 +45,14 @@ public:
     bool saveBeside() const { return m_saveBeside; }
     // --keep-folders: the files of a folder are saved in the same folders below the output folder.
     bool keepFolders() const { return m_keepFolders; }
+    // --files-from: a file that lists more paths to convert ("-" for standard input); empty
+    // without. The paths in it are separated by line feeds, or with -0 by NUL bytes.
+    QString filesFrom() const { return m_filesFrom; }
+    bool nulSeparated() const { return m_nulSeparated; }
+    // --json: one JSON object a line for every file and a last one for the run.
+    bool json() const { return m_json; }
+    // --skip-existing: a file whose result is there already, newer than the file, is skipped.
+    bool skipExisting() const { return m_skipExisting; }
 
 private:
     void parse(const QStringList &arguments);
@@ -59,4 +68,8 @@ private:
     QString m_outputFolder;
     bool m_saveBeside = false;
     bool m_keepFolders = false;
+    QString m_filesFrom;
+    bool m_nulSeparated = false;
+    bool m_json = false;
+    bool m_skipExisting = false;
 };

@@ -1,5 +1,6 @@
 #include "services/conversion/conversionbatch.h"
 
+#include "services/conversion/bytenames.h"
 #include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/jobfolder.h"
@@ -79,6 +80,7 @@ void ConversionBatch::start(int count, Prepare prepare)
     m_stopped = false;
     m_converted.clear();
     m_failed.clear();
+    m_skipped.clear();
     m_clearedFolders.clear();
     m_made.clear();
     startMore();
@@ -146,6 +148,14 @@ QList<ConversionBatch::Failure> ConversionBatch::failedFiles() const
     return list;
 }
 
+QList<ConversionBatch::Converted> ConversionBatch::skippedFiles() const
+{
+    QList<Converted> list = m_skipped;
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Converted &a, const Converted &b) { return a.position < b.position; });
+    return list;
+}
+
 // Starts files in order while fewer than the allowed number run. Preparing a file may show a
 // box, during which other conversions can end and call in here again: such a call only asks
 // the running loop to look once more.
@@ -194,6 +204,10 @@ void ConversionBatch::startMore()
                                        : tr("its result %1 was made from another file").arg(job.entry.output));
                 continue;
             }
+            if (m_skipExisting && resultIsNewer(job.entry.input, job.entry.output)) {
+                skip(job);
+                continue;
+            }
             launch(std::move(job));
         }
     } while (m_startAgain && m_active);
@@ -205,12 +219,40 @@ void ConversionBatch::startMore()
 // is no plain file (a folder, a pipe or a device, which the converter would wait on for ever).
 QString ConversionBatch::inputProblem(const QString &input)
 {
+    // The system cannot be handed the bytes of such a name; another file could answer to it.
+    if (ByteNames::holdsRawBytes(input))
+        return tr("its name is not UTF-8 text, so it cannot be opened");
     struct stat info;
     if (input.isEmpty() || ::stat(QFile::encodeName(input).constData(), &info) != 0)
         return tr("file not found");
     if (!S_ISREG(info.st_mode))
         return tr("not a file");
     return QString();
+}
+
+// Whether the output is a result that is newer than the input: a non-empty file modified after
+// the input was. A result that is as old as its input or older may predate a change to it.
+bool ConversionBatch::resultIsNewer(const QString &input, const QString &output)
+{
+    struct stat in;
+    struct stat out;
+    if (::stat(QFile::encodeName(input).constData(), &in) != 0
+        || ::stat(QFile::encodeName(output).constData(), &out) != 0 || !S_ISREG(out.st_mode) || out.st_size <= 0)
+        return false;
+    if (out.st_mtim.tv_sec != in.st_mtim.tv_sec)
+        return out.st_mtim.tv_sec > in.st_mtim.tv_sec;
+    return out.st_mtim.tv_nsec > in.st_mtim.tv_nsec;
+}
+
+// The file's result holds its place as a made one does: a later file of the batch with the
+// same result fails as it would have when the result was made.
+void ConversionBatch::skip(const Job &job)
+{
+    m_made.insert(job.outputKey, job.position);
+    const Converted file{job.position, job.entry.input, job.entry.output, job.entry.savedAsPng};
+    m_skipped.append(file);
+    emit fileSkipped(file);
+    emit fileFinished(job.position, false);
 }
 
 bool ConversionBatch::blockedByRunning(const Job &job) const
@@ -342,7 +384,9 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
     job.folder.reset();
     if (converted) {
         m_made.insert(job.outputKey, job.position);
-        m_converted.append({job.position, job.entry.input, job.entry.output, job.entry.savedAsPng});
+        const Converted file{job.position, job.entry.input, job.entry.output, job.entry.savedAsPng};
+        m_converted.append(file);
+        emit fileConverted(file);
         emit fileFinished(job.position, true);
     } else {
         fail(job, problem);
@@ -361,7 +405,9 @@ QString ConversionBatch::folderProblem(const Job &job)
 
 void ConversionBatch::fail(const Job &job, const QString &reason)
 {
-    m_failed.append({job.position, job.entry.input, reason});
+    const Failure file{job.position, job.entry.input, reason};
+    m_failed.append(file);
+    emit fileFailed(file);
     emit fileFinished(job.position, false);
 }
 

@@ -26,6 +26,9 @@ class JobFolder;
 // converter the open files: no folder or file name of the user's ever reaches the converter.
 // Only a conversion that succeeded puts the temporary file in the output's place, so an older
 // output survives a failure and no half written file is ever left behind (see JobFolder).
+// Asked to skip existing results, the batch leaves alone a file whose result is there already
+// and newer than the file itself: a result only ever appears whole, so one that is there is
+// complete, and a batch that was killed can be run again for the files it did not get to.
 class ConversionBatch : public QObject
 {
     Q_OBJECT
@@ -70,6 +73,8 @@ public:
     void setPool(ConverterPool *pool) { m_pool = pool; }
     // Words the failure of a file whose output an earlier file of the batch has made.
     void setSameResult(SameResult sameResult) { m_sameResult = std::move(sameResult); }
+    // Files whose result is already there, newer than the file, are skipped (false unless set).
+    void setSkipExisting(bool skip) { m_skipExisting = skip; }
 
     // Converts the files at the positions 1 to count; finished() follows when all have ended.
     void start(int count, Prepare prepare);
@@ -88,6 +93,7 @@ public:
     // In list order.
     QList<Converted> convertedFiles() const;
     QList<Failure> failedFiles() const;
+    QList<Converted> skippedFiles() const;
 
 signals:
     // A converter has been handed the file at this position.
@@ -96,6 +102,10 @@ signals:
     void progress(int passes);
     // The file at this position is done, converted or not.
     void fileFinished(int position, bool converted);
+    // What became of one file, as it happens (fileFinished() follows).
+    void fileConverted(const ConversionBatch::Converted &file);
+    void fileFailed(const ConversionBatch::Failure &file);
+    void fileSkipped(const ConversionBatch::Converted &file);
     void finished();
 
 private:
@@ -116,6 +126,8 @@ private:
     void onReplied(ConverterProcess *converter, bool done, const QString &reason);
     void fail(const Job &job, const QString &reason);
     static QString inputProblem(const QString &input);
+    static bool resultIsNewer(const QString &input, const QString &output);
+    void skip(const Job &job);
     static QString folderProblem(const Job &job);
     void finishIfDone();
     void endConverters();
@@ -131,6 +143,7 @@ private:
     int m_next = 1;
     bool m_active = false;
     bool m_stopped = false;
+    bool m_skipExisting = false;
     bool m_inStartMore = false;
     bool m_startAgain = false;
     std::optional<Job> m_waiting;
@@ -139,6 +152,7 @@ private:
     QSet<QString> m_clearedFolders; // output folders rid of what killed runs left there
     QList<Converted> m_converted;
     QList<Failure> m_failed;
+    QList<Converted> m_skipped;
     // The outputs made so far, by place, with the position of the file each one is made from.
     QHash<QString, int> m_made;
 };

@@ -187,6 +187,7 @@ bool ConversionRun::startConverting()
     m_batch->setParallelJobs(jobs);
     m_batch->setPool(m_pool.get());
     m_batch->setPassInterval(m_passInterval);
+    m_batch->setSkipExisting(m_skipExisting);
     m_batch->setSameResult([this](int earlier, int position, const QString &output) {
         return sameResult(earlier, position, output);
     });
@@ -194,6 +195,9 @@ bool ConversionRun::startConverting()
     connect(m_batch.get(), &ConversionBatch::progress, this, &ConversionRun::onPass);
     connect(m_batch.get(), &ConversionBatch::fileFinished, this, &ConversionRun::onFileFinished);
     connect(m_batch.get(), &ConversionBatch::finished, this, &ConversionRun::onBatchFinished);
+    connect(m_batch.get(), &ConversionBatch::fileConverted, this, &ConversionRun::fileConverted);
+    connect(m_batch.get(), &ConversionBatch::fileFailed, this, &ConversionRun::fileFailed);
+    connect(m_batch.get(), &ConversionBatch::fileSkipped, this, &ConversionRun::fileSkipped);
     // What the run converts is fixed now: entries dragged, removed or added meanwhile are
     // neither converted twice nor left out.
     m_entries = m_files.entries();
@@ -228,6 +232,7 @@ void ConversionRun::collectResults()
     m_result.stopped = m_stopped;
     m_result.converted = m_batch->convertedFiles();
     m_result.failed = m_batch->failedFiles();
+    m_result.skipped = m_batch->skippedFiles();
     for (const ConversionBatch::Failure &failure : std::as_const(m_result.failed))
         m_result.failedEntries.append(m_entries.at(failure.position - 1));
     for (const ConversionBatch::Converted &file : std::as_const(m_result.converted)) {

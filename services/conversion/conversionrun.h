@@ -38,6 +38,8 @@ public:
     {
         QList<ConversionBatch::Converted> converted;
         QList<ConversionBatch::Failure> failed;
+        // Left alone because their results were there already (see setSkipExisting()).
+        QList<ConversionBatch::Converted> skipped;
         // The failed files as they were listed (with the folder each came through), for
         // another try.
         QList<FileListModel::Entry> failedEntries;
@@ -47,8 +49,8 @@ public:
         int total = 0; // the files of the run
         bool stopped = false; // the user stopped the run before its end
         int savedAsPng() const;
-        // Neither converted nor failed: not reached, or at work when the run was stopped.
-        int leftAlone() const { return total - int(converted.size()) - int(failed.size()); }
+        // Neither converted, failed nor skipped: not reached, or at work when the run was stopped.
+        int leftAlone() const { return total - int(converted.size()) - int(failed.size()) - int(skipped.size()); }
     };
 
     // The run converts the list as it is when the run starts (later drags, removals and
@@ -79,6 +81,9 @@ public:
     // number in VITRELLO_JOBS.
     void setParallelJobs(int jobs) { m_jobs = jobs; }
     int parallelJobs() const;
+    // A file whose result is there already and newer than the file is skipped, not converted
+    // again (off unless set): a run that was killed, run again, converts only what is missing.
+    void setSkipExisting(bool skip) { m_skipExisting = skip; }
     // The length of one waiting pass in milliseconds (100 unless changed, for tests).
     void setPassInterval(int milliseconds) { m_passInterval = milliseconds; }
 
@@ -94,6 +99,10 @@ signals:
     void fileStarted(int position, const QString &input);
     // The progress has been updated for a pass of the oldest conversion still running.
     void waitingShown(int passes);
+    // What became of one file, as it happens.
+    void fileConverted(const ConversionBatch::Converted &file);
+    void fileFailed(const ConversionBatch::Failure &file);
+    void fileSkipped(const ConversionBatch::Converted &file);
     // Converting begins (true) or is over (false).
     void convertingChanged(bool converting);
     // The converters are done, or were stopped: what the run did. The run flag stays set
@@ -128,6 +137,7 @@ private:
     bool m_holdsBusy = false;
     bool m_converting = false;
     bool m_stopped = false;
+    bool m_skipExisting = false;
     int m_jobs = 0;
     int m_passInterval = 100;
     std::unique_ptr<ConverterPool> m_pool;
