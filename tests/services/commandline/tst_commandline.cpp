@@ -21,6 +21,7 @@
 #include <pty.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,13 @@ private slots:
     void killedInTheMiddle();
     void namesWithControlCharacters_data();
     void namesWithControlCharacters();
+    void filesFrom_data();
+    void filesFrom();
+    void jsonCarriesNamesExactly_data();
+    void jsonCarriesNamesExactly();
+    void jsonReport();
+    void skipExisting_data();
+    void skipExisting();
 
 private:
     struct Result
@@ -99,10 +107,11 @@ private:
         int exitCode = -1;
         QString out;
         QString err;
+        QByteArray outBytes;
     };
     static QProcessEnvironment environment(const QString &converter = QString());
     Result run(const Sandbox &sandbox, const QStringList &arguments, const QString &converter = QString(),
-               int errorTerminal = -1);
+               int errorTerminal = -1, const QByteArray &standardInput = QByteArray());
     static void draw(const Sandbox &sandbox, const QStringList &drawings);
     // Every file below the sandbox but its home, config and application folders, relative, sorted.
     static QStringList writtenFiles(const Sandbox &sandbox);
@@ -132,7 +141,8 @@ QProcessEnvironment TestCommandLine::environment(const QString &converter)
 }
 
 TestCommandLine::Result TestCommandLine::run(const Sandbox &sandbox, const QStringList &arguments,
-                                             const QString &converter, int errorTerminal)
+                                             const QString &converter, int errorTerminal,
+                                             const QByteArray &standardInput)
 {
     QProcess program;
     program.setProcessEnvironment(environment(converter));
@@ -140,11 +150,14 @@ TestCommandLine::Result TestCommandLine::run(const Sandbox &sandbox, const QStri
     if (errorTerminal >= 0)
         program.setChildProcessModifier([errorTerminal] { ::dup2(errorTerminal, STDERR_FILENO); });
     program.start(m_program, arguments);
+    program.write(standardInput);
+    program.closeWriteChannel();
     Result result;
     if (!program.waitForFinished(120000) || program.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = program.exitCode();
-    result.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    result.outBytes = program.readAllStandardOutput();
+    result.out = QString::fromLocal8Bit(result.outBytes);
     result.err = QString::fromLocal8Bit(program.readAllStandardError());
     return result;
 }
@@ -345,6 +358,26 @@ void TestCommandLine::badUsage_data()
                                                       << QStringList{"--keep-folders belongs with --convert"};
     QTest::newRow("--keep-folders with --beside") << QStringList{"--convert", "--beside", "--keep-folders", "in"}
                                                   << QStringList{"--keep-folders belongs with --output"};
+    for (const char *option : {"--json", "--skip-existing", "-0"}) {
+        QTest::addRow("%s without --convert", option)
+            << QStringList{option, "in/a.png"} << QStringList{QStringLiteral("%1 belongs with --convert").arg(option)};
+    }
+    QTest::newRow("--files-from without --convert") << QStringList{"--files-from", "list"}
+                                                    << QStringList{"--files-from belongs with --convert"};
+    QTest::newRow("-0 without --files-from") << QStringList{"--convert", "--beside", "-0", "in/a.png"}
+                                             << QStringList{"-0 belongs with --files-from"};
+    QTest::newRow("--null without --files-from") << QStringList{"--convert", "--beside", "--null", "in/a.png"}
+                                                 << QStringList{"-0 belongs with --files-from"};
+    QTest::newRow("--files-from twice")
+        << QStringList{"--convert", "--beside", "--files-from", "in/a.png", "--files-from", "-"}
+        << QStringList{"--files-from once"};
+    QTest::newRow("--files-from without its list") << QStringList{"--convert", "--beside", "--files-from"}
+                                                   << QStringList{"--files-from"};
+    // Nothing is converted when the list cannot be read, not even the paths beside it.
+    QTest::newRow("list missing") << QStringList{"--convert", "--beside", "--files-from", "nolist", "in/a.png"}
+                                  << QStringList{"cannot read the list nolist: No such file or directory"};
+    QTest::newRow("list is a folder") << QStringList{"--convert", "--beside", "--json", "--files-from", "in", "in/a.png"}
+                                      << QStringList{"cannot read the list in: Is a directory"};
 }
 
 // Refused before anything happens: no display needed, nothing written, the settings untouched.
@@ -648,6 +681,251 @@ void TestCommandLine::namesWithControlCharacters()
         QVERIFY2(uchar(c) >= 0x20 && c != 0x7f, progress.toPercentEncoding().constData());
     QVERIFY2(progress.contains("Processing: "), progress.toPercentEncoding().constData());
     QVERIFY(QFileInfo::exists(sandbox.path("out/" + name + ".png")));
+}
+
+void TestCommandLine::filesFrom_data()
+{
+    QTest::addColumn<QByteArray>("list");       // the list's bytes
+    QTest::addColumn<bool>("fromStandardInput"); // "-", else the file "list"
+    QTest::addColumn<QStringList>("extra");     // more arguments
+    QTest::addColumn<QStringList>("converted"); // inputs whose result is in out/
+
+    QTest::newRow("one a line") << QByteArray("in/a.png\nin/b c.png\n") << false << QStringList()
+                                << QStringList{"in/a.png", "in/b c.png"};
+    QTest::newRow("last line without its line feed, empty lines passed over")
+        << QByteArray("\n\nin/a.png\n\nin/b c.png") << false << QStringList() << QStringList{"in/a.png", "in/b c.png"};
+    QTest::newRow("NUL-separated, a name with a line feed")
+        << QByteArray("in/a.png\0in/d\ne.png\0", 20) << false << QStringList{"-0"}
+        << QStringList{"in/a.png", "in/d\ne.png"};
+    QTest::newRow("--null, no NUL after the last") << QByteArray("in/d\ne.png\0in/a.png", 19) << false
+                                                   << QStringList{"--null"} << QStringList{"in/d\ne.png", "in/a.png"};
+    QTest::newRow("standard input, one a line") << QByteArray("in/a.png\nin/b c.png\n") << true << QStringList()
+                                                << QStringList{"in/a.png", "in/b c.png"};
+    QTest::newRow("standard input, NUL-separated")
+        << QByteArray("in/d\ne.png\0in/b c.png\0", 21) << true << QStringList{"-0"}
+        << QStringList{"in/d\ne.png", "in/b c.png"};
+    QTest::newRow("with paths of the command line") << QByteArray("in/a.png\n") << false << QStringList{"in/b c.png"}
+                                                    << QStringList{"in/b c.png", "in/a.png"};
+    QTest::newRow("a folder in the list is walked") << QByteArray("in/sub\n") << true << QStringList()
+                                                    << QStringList{"in/sub/f.png"};
+    QTest::newRow("an empty list") << QByteArray() << false << QStringList() << QStringList();
+}
+
+// The paths of a list are converted as if they had been typed, read from a file or from
+// standard input; a line feed in a name needs the NUL-separated list.
+void TestCommandLine::filesFrom()
+{
+    QFETCH(QByteArray, list);
+    QFETCH(bool, fromStandardInput);
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, converted);
+
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white", "in/b c.png=white", "in/d\ne.png=white", "in/sub/f.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    if (!fromStandardInput)
+        sandbox.writeFile(QStringLiteral("list"), list);
+    const QStringList arguments =
+        QStringList{"--convert", "--output", "out", "--files-from", fromStandardInput ? "-" : "list"} + extra;
+
+    const Result result = run(sandbox, arguments, QString(), -1, fromStandardInput ? list : QByteArray());
+
+    QCOMPARE(result.exitCode, 0);
+    // Without a file to convert there is no summary, as for folders without one.
+    QCOMPARE(result.out, converted.isEmpty() ? QString() : QStringLiteral("converted: %1, failed: 0\n").arg(converted.size()));
+    QStringList results;
+    for (const QString &input : converted) {
+        const QString output = QLatin1String("out/") + QFileInfo(input).fileName();
+        results.append(QFileInfo(output).fileName());
+        const QString fault = transparencyFault(sandbox.path(input), sandbox.path(output));
+        QVERIFY2(fault.isEmpty(), qPrintable(input + QLatin1String(": ") + fault));
+    }
+    results.sort();
+    QCOMPARE(entries(sandbox.path("out")), results);
+}
+
+void TestCommandLine::jsonCarriesNamesExactly_data()
+{
+    QTest::addColumn<QByteArray>("name"); // the file name's bytes, without ".png"
+    QTest::addColumn<QByteArray>("json"); // how the report writes it
+
+    QTest::newRow("plain") << QByteArray("plain") << QByteArray("plain");
+    QTest::newRow("line feed and carriage return") << QByteArray("a\nb\rc") << QByteArray("a\\nb\\rc");
+    QTest::newRow("double quote and backslash") << QByteArray("say \"hi\"\\now") << QByteArray("say \\\"hi\\\"\\\\now");
+    QTest::newRow("tab, escape, delete, a C0 control")
+        << QByteArray("t\tu\x1b[2Jv\x7fw\x01") << QByteArray("t\\tu\\u001b[2Jv\\u007fw\\u0001");
+    QTest::newRow("next line and line separator")
+        << QByteArray("x\xc2\x85y\xe2\x80\xa8z") << QByteArray("x\\u0085y\\u2028z");
+    QTest::newRow("letters beyond ASCII as UTF-8")
+        << QByteArray("caf\xc3\xa9 \xf0\x9f\x8e\xa8") << QByteArray("caf\xc3\xa9 \xf0\x9f\x8e\xa8");
+    QTest::newRow("a Latin-1 byte, not UTF-8") << QByteArray("gr\xfcn") << QByteArray("gr\\udcfcn");
+    QTest::newRow("a cut sequence, a stray continuation byte")
+        << QByteArray("\xc3(\x80") << QByteArray("\\udcc3(\\udc80");
+    QTest::newRow("an overlong slash") << QByteArray("a\xc0\xafz") << QByteArray("a\\udcc0\\udcafz");
+}
+
+// A script gets every name back byte for byte from the JSON lines, whatever it holds: here
+// Python reads the line and turns the name back into bytes as it does for any file name. A
+// name that is not UTF-8 text cannot be handed to the system, so its file fails, named.
+void TestCommandLine::jsonCarriesNamesExactly()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, json);
+
+    Sandbox sandbox;
+    draw(sandbox, {"in/plain.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    const QByteArray input = QFile::encodeName(sandbox.path("in/")) + name + ".png";
+    if (name != "plain")
+        QVERIFY(::rename(QFile::encodeName(sandbox.path("in/plain.png")).constData(), input.constData()) == 0);
+    const bool isText = QFile::encodeName(QFile::decodeName(input)) == input;
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "--json", "--files-from", "-", "-0"},
+                              QString(), -1, input + '\0');
+
+    const QByteArray root = QFile::encodeName(sandbox.path());
+    const QByteArray inputJson = "\"" + root + "/in/" + json + ".png\"";
+    const QByteArray expected =
+        isText ? "{\"input\":" + inputJson + ",\"output\":\"" + root + "/out/" + json
+                     + ".png\",\"status\":\"converted\",\"reason\":null,\"savedAsPng\":false}\n"
+                     "{\"summary\":true,\"converted\":1,\"failed\":0,\"skipped\":0}\n"
+               : "{\"input\":" + inputJson
+                     + ",\"output\":null,\"status\":\"failed\",\"reason\":\"its name is not UTF-8 text, so it cannot be "
+                       "opened\",\"savedAsPng\":false}\n"
+                       "{\"summary\":true,\"converted\":0,\"failed\":1,\"skipped\":0}\n";
+    QCOMPARE(result.outBytes, expected);
+    QCOMPARE(result.exitCode, isText ? 0 : 1);
+    QCOMPARE(result.err, QString());
+
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {"-c", "import json, os, sys\n"
+                        "sys.stdout.buffer.write(os.fsencode(json.loads(sys.stdin.readline())['input']))"});
+    python.write(result.outBytes);
+    python.closeWriteChannel();
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.readAllStandardOutput(), input);
+    if (isText) {
+        const QString output = QFile::decodeName(root + "/out/" + name + ".png");
+        QVERIFY(transparencyFault(QFile::decodeName(input), output).isEmpty());
+    } else {
+        QCOMPARE(entries(sandbox.path("out")), QStringList());
+    }
+}
+
+// One line for every file as it is done, in the order they are done, then the one for the
+// run: converted, failed with the reason, saved as PNG.
+void TestCommandLine::jsonReport()
+{
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white", "in/photo.jpg=white"});
+    sandbox.writeFile(QStringLiteral("in/notes.png"), "no picture at all\n");
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "--json", "in/a.png", "in/gone.png",
+                                        "in/photo.jpg", "in/notes.png"});
+
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QString());
+    QStringList lines = result.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.takeLast(), QStringLiteral("{\"summary\":true,\"converted\":2,\"failed\":2,\"skipped\":0}"));
+    lines.sort();
+    const QString root = sandbox.path();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QStringLiteral("{\"input\":\"%1/in/a.png\",\"output\":\"%1/out/a.png\",\"status\":\"converted\","
+                                         "\"reason\":null,\"savedAsPng\":false}").arg(root));
+    QCOMPARE(lines.at(1), QStringLiteral("{\"input\":\"%1/in/gone.png\",\"output\":null,\"status\":\"failed\","
+                                         "\"reason\":\"file not found\",\"savedAsPng\":false}").arg(root));
+    const QString notes = QStringLiteral("{\"input\":\"%1/in/notes.png\",\"output\":null,\"status\":\"failed\","
+                                         "\"reason\":\"").arg(root);
+    QVERIFY2(lines.at(2).startsWith(notes) && lines.at(2).endsWith(QLatin1String("\",\"savedAsPng\":false}"))
+                 && lines.at(2).size() > notes.size() + 21,
+             qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3), QStringLiteral("{\"input\":\"%1/in/photo.jpg\",\"output\":\"%1/out/photo.png\","
+                                         "\"status\":\"converted\",\"reason\":null,\"savedAsPng\":true}").arg(root));
+}
+
+void TestCommandLine::skipExisting_data()
+{
+    QTest::addColumn<QString>("before");  // what out/a.png is before the run: none, older, same, newer, empty
+    QTest::addColumn<QStringList>("left"); // files a killed run left in out/
+    QTest::addColumn<bool>("skipExisting");
+    QTest::addColumn<bool>("skipped");
+
+    QTest::newRow("no result yet") << "none" << QStringList() << true << false;
+    QTest::newRow("a result older than the file") << "older" << QStringList() << true << false;
+    QTest::newRow("a result as old as the file") << "same" << QStringList() << true << false;
+    QTest::newRow("a newer result") << "newer" << QStringList() << true << true;
+    QTest::newRow("a newer result, without --skip-existing") << "newer" << QStringList() << false << false;
+    QTest::newRow("a newer result that is empty") << "empty" << QStringList() << true << false;
+    // Half written by a killed run: a hidden temporary of ours, which is no result.
+    QTest::newRow("half written by a killed run") << "none" << QStringList{".vitrello-Ab12Cd.png"} << true << false;
+    QTest::newRow("half written beside a newer result") << "newer" << QStringList{".vitrello-Ab12Cd.png"} << true
+                                                        << true;
+}
+
+// A file is skipped only when its result is there, not empty, and newer than the file itself:
+// a result appears only when it is whole, so one that is there is complete. What a killed run
+// left half written is no result; the file is converted, and the leftover goes.
+void TestCommandLine::skipExisting()
+{
+    QFETCH(QString, before);
+    QFETCH(QStringList, left);
+    QFETCH(bool, skipExisting);
+    QFETCH(bool, skipped);
+
+    Sandbox sandbox;
+    const ScopedEnv namedOutputs("VITRELLO_NAMED_TEMPORARY", left.isEmpty() ? QByteArray() : QByteArray("1"));
+    draw(sandbox, {"in/a.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    const QByteArray input = QFile::encodeName(sandbox.path("in/a.png"));
+    const QByteArray output = QFile::encodeName(sandbox.path("out/a.png"));
+    const timespec inputTime{1700000000, 500000000};
+    const timespec inputTimes[2] = {inputTime, inputTime};
+    QVERIFY(::utimensat(AT_FDCWD, input.constData(), inputTimes, 0) == 0);
+    if (before != QLatin1String("none")) {
+        writeBytes(sandbox.path("out/a.png"), before == QLatin1String("empty") ? QByteArray() : QByteArray("older result"));
+        timespec outputTime = inputTime;
+        if (before == QLatin1String("older"))
+            outputTime.tv_nsec -= 1;
+        else if (before != QLatin1String("same"))
+            outputTime.tv_nsec += 1;
+        const timespec outputTimes[2] = {outputTime, outputTime};
+        QVERIFY(::utimensat(AT_FDCWD, output.constData(), outputTimes, 0) == 0);
+    }
+    for (const QString &leftover : left)
+        writeBytes(sandbox.path("out/" + leftover), "half a pict");
+    const QByteArray earlier = QFileInfo::exists(sandbox.path("out/a.png")) ? readBytes(sandbox.path("out/a.png"))
+                                                                            : QByteArray();
+    QStringList arguments{"--convert", "--output", "out", "--json", "in/a.png"};
+    if (skipExisting)
+        arguments.append(QStringLiteral("--skip-existing"));
+
+    const Result result = run(sandbox, arguments);
+
+    QCOMPARE(result.exitCode, 0);
+    const QString root = sandbox.path();
+    const QString fileLine =
+        skipped ? QStringLiteral("{\"input\":\"%1/in/a.png\",\"output\":\"%1/out/a.png\",\"status\":\"skipped\","
+                                 "\"reason\":\"its result is there already, newer than the file\",\"savedAsPng\":false}")
+                : QStringLiteral("{\"input\":\"%1/in/a.png\",\"output\":\"%1/out/a.png\",\"status\":\"converted\","
+                                 "\"reason\":null,\"savedAsPng\":false}");
+    QCOMPARE(result.out, fileLine.arg(root) + QStringLiteral("\n{\"summary\":true,\"converted\":%1,\"failed\":0,"
+                                                             "\"skipped\":%2}\n")
+                                                  .arg(skipped ? 0 : 1)
+                                                  .arg(skipped ? 1 : 0));
+    if (skipped) {
+        QCOMPARE(readBytes(sandbox.path("out/a.png")), earlier);
+        // Nothing was written in the folder, so its leftovers wait for the next conversion there.
+        QStringList expected = QStringList{"a.png"} + left;
+        expected.sort();
+        QCOMPARE(entries(sandbox.path("out")), expected);
+    } else {
+        const QString fault = transparencyFault(sandbox.path("in/a.png"), sandbox.path("out/a.png"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QCOMPARE(entries(sandbox.path("out")), QStringList{"a.png"});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
