@@ -58,6 +58,8 @@ completion)
         completing vitrello --kee
         completing vitrello --convert --output Sc
         completing vitrello --convert b
+        completing vitrello --convert --sk
+        completing vitrello --convert --files-from b
     ') || fail "completion not loaded"
     echo "$out"
     grep -qx 'complete -F _vitrello vitrello' <<<"$out" || fail "not registered"
@@ -66,6 +68,8 @@ completion)
     grep -qx 'vitrello --kee => --keep-folders|' <<<"$out" || fail "options"
     grep -qx 'vitrello --convert --output Sc => Scans dir|' <<<"$out" || fail "folders for --output"
     grep -qx 'vitrello --convert b => b.gif|' <<<"$out" || fail "files"
+    grep -qx 'vitrello --convert --sk => --skip-existing|' <<<"$out" || fail "options of scripts"
+    grep -qx 'vitrello --convert --files-from b => b.gif|' <<<"$out" || fail "list file for --files-from"
     ;;
 *)
     fail "unknown check $what"
