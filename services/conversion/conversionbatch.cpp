@@ -7,6 +7,7 @@
 #include "services/conversion/outputpath.h"
 #include "core/paths.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -132,28 +133,43 @@ QStringList ConversionBatch::temporaryFiles() const
     return files;
 }
 
-QList<ConversionBatch::Converted> ConversionBatch::convertedFiles() const
+namespace {
+
+template<typename Record>
+QList<Record> inListOrder(QList<Record> &records)
 {
-    QList<Converted> list = m_converted;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Converted &a, const Converted &b) { return a.position < b.position; });
+    QList<Record> list = std::move(records);
+    records = QList<Record>();
+    std::stable_sort(list.begin(), list.end(), [](const Record &a, const Record &b) { return a.position < b.position; });
     return list;
 }
 
-QList<ConversionBatch::Failure> ConversionBatch::failedFiles() const
+} // namespace
+
+QList<ConversionBatch::Converted> ConversionBatch::takeConvertedFiles()
 {
-    QList<Failure> list = m_failed;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Failure &a, const Failure &b) { return a.position < b.position; });
-    return list;
+    return inListOrder(m_converted);
 }
 
-QList<ConversionBatch::Converted> ConversionBatch::skippedFiles() const
+QList<ConversionBatch::Failure> ConversionBatch::takeFailedFiles()
 {
-    QList<Converted> list = m_skipped;
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Converted &a, const Converted &b) { return a.position < b.position; });
-    return list;
+    return inListOrder(m_failed);
+}
+
+QList<ConversionBatch::Converted> ConversionBatch::takeSkippedFiles()
+{
+    return inListOrder(m_skipped);
+}
+
+// The place of an output as the batch keeps it to the end: 128 bits of its SHA-256, which, unlike
+// the path, cost nothing per file beyond themselves; two places that differ do not share them.
+std::pair<quint64, quint64> ConversionBatch::placeDigest(const QString &place)
+{
+    const QByteArray digest = QCryptographicHash::hash(place.toUtf8(), QCryptographicHash::Sha256);
+    std::pair<quint64, quint64> bits;
+    std::memcpy(&bits.first, digest.constData(), sizeof bits.first);
+    std::memcpy(&bits.second, digest.constData() + sizeof bits.first, sizeof bits.second);
+    return bits;
 }
 
 // Starts files in order while fewer than the allowed number run. Preparing a file may show a
@@ -198,7 +214,7 @@ void ConversionBatch::startMore()
             m_waiting.reset();
             // A result never replaces another result of the batch. Only a file that has made its
             // output holds the place: one that failed or was missing leaves it to the next.
-            const auto made = m_made.constFind(job.outputKey);
+            const auto made = m_made.constFind(placeDigest(job.outputKey));
             if (made != m_made.cend()) {
                 fail(job, m_sameResult ? m_sameResult(*made, job.position, job.entry.output)
                                        : tr("its result %1 was made from another file").arg(job.entry.output));
@@ -248,7 +264,7 @@ bool ConversionBatch::resultIsNewer(const QString &input, const QString &output)
 // same result fails as it would have when the result was made.
 void ConversionBatch::skip(const Job &job)
 {
-    m_made.insert(job.outputKey, job.position);
+    m_made.insert(placeDigest(job.outputKey), job.position);
     const Converted file{job.position, job.entry.input, job.entry.output, job.entry.savedAsPng};
     m_skipped.append(file);
     emit fileSkipped(file);
@@ -383,7 +399,7 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
     // A temporary output that was not put in place goes before anyone hears of the file.
     job.folder.reset();
     if (converted) {
-        m_made.insert(job.outputKey, job.position);
+        m_made.insert(placeDigest(job.outputKey), job.position);
         const Converted file{job.position, job.entry.input, job.entry.output, job.entry.savedAsPng};
         m_converted.append(file);
         emit fileConverted(file);

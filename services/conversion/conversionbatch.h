@@ -90,10 +90,11 @@ public:
     // The temporary files of the conversions now running, where they can be reached now.
     QStringList temporaryFiles() const;
 
-    // In list order.
-    QList<Converted> convertedFiles() const;
-    QList<Failure> failedFiles() const;
-    QList<Converted> skippedFiles() const;
+    // What the batch did, in list order; each is handed over once, so that a batch of a
+    // great many files holds its records in one place only.
+    QList<Converted> takeConvertedFiles();
+    QList<Failure> takeFailedFiles();
+    QList<Converted> takeSkippedFiles();
 
 signals:
     // A converter has been handed the file at this position.
@@ -127,6 +128,7 @@ private:
     void fail(const Job &job, const QString &reason);
     static QString inputProblem(const QString &input);
     static bool resultIsNewer(const QString &input, const QString &output);
+    static std::pair<quint64, quint64> placeDigest(const QString &place);
     void skip(const Job &job);
     static QString folderProblem(const Job &job);
     void finishIfDone();
@@ -153,6 +155,7 @@ private:
     QList<Converted> m_converted;
     QList<Failure> m_failed;
     QList<Converted> m_skipped;
-    // The outputs made so far, by place, with the position of the file each one is made from.
-    QHash<QString, int> m_made;
+    // The outputs made so far, by the digest of their place (see placeDigest()), with the
+    // position of the file each one is made from.
+    QHash<std::pair<quint64, quint64>, int> m_made;
 };

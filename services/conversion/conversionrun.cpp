@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include <sys/stat.h>
 
@@ -230,13 +231,13 @@ void ConversionRun::collectResults()
     m_result = Result();
     m_result.total = int(m_entries.size());
     m_result.stopped = m_stopped;
-    m_result.converted = m_batch->convertedFiles();
-    m_result.failed = m_batch->failedFiles();
-    m_result.skipped = m_batch->skippedFiles();
+    m_result.converted = m_batch->takeConvertedFiles();
+    m_result.failed = m_batch->takeFailedFiles();
+    m_result.skipped = m_batch->takeSkippedFiles();
     for (const ConversionBatch::Failure &failure : std::as_const(m_result.failed))
         m_result.failedEntries.append(m_entries.at(failure.position - 1));
     for (const ConversionBatch::Converted &file : std::as_const(m_result.converted)) {
-        const QString destination = m_destinations.value(file.position);
+        const QString destination = destinationOf(file.position);
         if (!m_result.destinations.contains(destination))
             m_result.destinations.append(destination);
     }
@@ -283,7 +284,10 @@ void ConversionRun::chooseOutput(int position, const FileListModel::Entry &liste
     destination.besideInput = m_choices.saveBeside();
     destination.folder = m_choices.outputFolder();
     const bool intoFolder = intoOutputFolder();
-    m_destinations.insert(position, intoFolder ? destination.folder : QString());
+    // Files are prepared in list order: the positions of the list grow.
+    const QString where = intoFolder ? destination.folder : QString();
+    if (m_destinations.isEmpty() || m_destinations.last().second != where)
+        m_destinations.append({position, where});
     const bool keepFolders = intoFolder && m_choices.keepFolderStructure();
     if (keepFolders && !listed.addedThrough.isEmpty()) {
         const std::optional<QString> subfolder = SubfolderBelow(listed.text, listed.addedThrough);
@@ -312,6 +316,14 @@ void ConversionRun::chooseOutput(int position, const FileListModel::Entry &liste
 
     entry.output = output.path;
     entry.savedAsPng = output.savedAsPng;
+}
+
+// Where the result of the file at a position was to go when its turn came (see Result).
+QString ConversionRun::destinationOf(int position) const
+{
+    const auto from = std::upper_bound(m_destinations.cbegin(), m_destinations.cend(), position,
+                                       [](int at, const std::pair<int, QString> &change) { return at < change.first; });
+    return from == m_destinations.cbegin() ? QString() : std::prev(from)->second;
 }
 
 // Whether results go into the output folder: with neither save option chosen, the folder box

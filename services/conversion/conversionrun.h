@@ -5,12 +5,12 @@
 #include "services/conversion/runinputs.h"
 #include "services/filelist/filelistmodel.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
 #include <memory>
+#include <utility>
 
 class BusyState;
 class ConverterPool;
@@ -118,6 +118,7 @@ private:
     void chooseOutput(int position, const FileListModel::Entry &listed, ConversionBatch::Entry &entry);
     bool intoOutputFolder() const;
     QString sameResult(int earlierPosition, int position, const QString &output) const;
+    QString destinationOf(int position) const;
     void onPass(int passes);
     void onFileFinished();
     void onBatchFinished();
@@ -152,6 +153,9 @@ private:
     // The listed files of the run: no result may replace any of them.
     RunInputs m_inputs;
     // Where each file's result was to go when its turn came, by position (see Result).
-    QHash<int, QString> m_destinations;
+    // Kept as the positions where it changed, with the destination from there on: it changes
+    // only when the user changes a choice during the run, so however many files the run has,
+    // this stays small.
+    QList<std::pair<int, QString>> m_destinations;
     Result m_result;
 };
