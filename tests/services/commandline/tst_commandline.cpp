@@ -228,6 +228,11 @@ void TestCommandLine::converts_data()
         << QStringList{"in/photo.jpg=white"} << QStringList{"--convert", "--output", "out", "in/photo.jpg"}
         << QStringList{"in/photo.jpg>out/photo.png"}
         << QStringList{"saved as PNG: {root}/in/photo.jpg -> {root}/out/photo.png", "converted: 1, failed: 0"} << 0;
+    QTest::newRow("--skip-existing: the summary counts the skipped files too")
+        << QStringList{"in/a.png=white", "in/b.png=white"}
+        << QStringList{"--convert", "--output", "out", "--skip-existing", "in/a.png", "in/b.png"}
+        << QStringList{"in/a.png>out/a.png", "in/b.png>out/b.png"} << QStringList{"converted: 2, failed: 0, skipped: 0"}
+        << 0;
     QTest::newRow("folders kept below the output folder")
         << QStringList{"tree/16/logo.png=white", "tree/32/logo.png=white", "tree/top.png=white", "in/a.png=white"}
         << QStringList{"--convert", "--output", "out", "--keep-folders", "tree", "in/a.png"}
