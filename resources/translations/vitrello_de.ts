@@ -420,7 +420,7 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
     </message>
     <message>
         <source>Add All File(s) In Folder</source>
-        <translation>Alle Dateien eines Ordners hinzufügen</translation>
+        <translation>Ordnerinhalt hinzufügen</translation>
     </message>
     <message>
         <source>Clear List</source>
@@ -460,7 +460,7 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
     </message>
     <message>
         <source>Save results to this folder:</source>
-        <translation>Ergebnisse in diesem Ordner speichern:</translation>
+        <translation>In diesem Ordner speichern:</translation>
     </message>
     <message>
         <source>Output folder</source>
@@ -480,7 +480,7 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
     </message>
     <message>
         <source>Save results in folder of original file</source>
-        <translation>Ergebnisse im Ordner der Originaldatei speichern</translation>
+        <translation>Im Ordner der Originaldatei speichern</translation>
     </message>
     <message>
         <source>Start Converting</source>
@@ -734,14 +734,14 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
     <message numerus="yes">
         <source>%1 of %n file(s) failed:</source>
         <translation>
-            <numerusform>%1 von %n Datei ist fehlgeschlagen:</numerusform>
-            <numerusform>%1 von %n Dateien sind fehlgeschlagen:</numerusform>
+            <numerusform>Fehlgeschlagen: %1 von %n Datei:</numerusform>
+            <numerusform>Fehlgeschlagen: %1 von %n Dateien:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>and %n more (all of them are in the details)</source>
         <translation>
-            <numerusform>und %n weitere (alle stehen in den Details)</numerusform>
+            <numerusform>und %n weitere (sie steht in den Details)</numerusform>
             <numerusform>und %n weitere (alle stehen in den Details)</numerusform>
         </translation>
     </message>

@@ -51,7 +51,7 @@
     <message numerus="yes">
         <source>%1 of %n file(s) failed:</source>
         <translation>
-            <numerusform>%1 of %n file failed:</numerusform>
+            <numerusform>%1 of %n files failed:</numerusform>
             <numerusform>%1 of %n files failed:</numerusform>
         </translation>
     </message>

@@ -1,6 +1,7 @@
 // The window in the system's language. Run with LANGUAGE=de: the program's translation and
 // Qt's own are loaded as the program loads them at start-up, and the window reads German
-// while what it stores and what the command line takes stay as they are in English.
+// while what it stores and what the command line takes stay as they are in English. The
+// captions' fit is run in every language the program has (LANGUAGE=fr labelsFitTheirControls).
 #include "core/colourtable.h"
 #include "core/settings.h"
 #include "core/translations.h"
@@ -18,6 +19,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeView>
 #include <QtTest>
 
@@ -41,7 +43,7 @@ private slots:
 
 void TestTranslations::initTestCase()
 {
-    QCOMPARE(qgetenv("LANGUAGE"), QByteArray("de"));
+    QVERIFY(!qEnvironmentVariableIsEmpty("LANGUAGE"));
     Translations::install(QLocale::system());
 }
 
@@ -96,7 +98,7 @@ void TestTranslations::germanColourBox()
     QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("8"));
 }
 
-// The window keeps its size in every language: no German caption is cut off.
+// The window keeps its size in every language: no caption is cut off.
 void TestTranslations::labelsFitTheirControls()
 {
     Sandbox sandbox;
@@ -110,11 +112,16 @@ void TestTranslations::labelsFitTheirControls()
     for (QAbstractButton *button : buttons) {
         if (!button->isVisible() || button->text().isEmpty())
             continue;
-        QVERIFY2(button->sizeHint().width() <= button->width(),
-                 qPrintable(QStringLiteral("\"%1\" needs %2 pixels, its control has %3")
-                                .arg(button->text())
-                                .arg(button->sizeHint().width())
-                                .arg(button->width())));
+        // A push button's size hint has a minimum width whatever its caption; its caption
+        // needs its own width and the margins.
+        const int needed = qobject_cast<QPushButton *>(button)
+                               ? button->fontMetrics().horizontalAdvance(button->text())
+                                     + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin)
+                               : button->sizeHint().width();
+        QVERIFY2(needed <= button->width(), qPrintable(QStringLiteral("\"%1\" needs %2 pixels, its control has %3")
+                                                           .arg(button->text())
+                                                           .arg(needed)
+                                                           .arg(button->width())));
     }
 }
 
