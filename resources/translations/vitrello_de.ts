@@ -189,7 +189,7 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
     </message>
     <message>
         <source>Processing: </source>
-        <translation>In Arbeit: </translation>
+        <translation>Verarbeitung: </translation>
     </message>
     <message>
         <source>its folders below %1 cannot be repeated in the output folder</source>
@@ -703,7 +703,7 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
     </message>
     <message>
         <source>No file was converted.</source>
-        <translation>Keine Datei wurde umgewandelt.</translation>
+        <translation>Es wurde keine Datei umgewandelt.</translation>
     </message>
     <message>
         <source>beside their originals</source>
@@ -840,7 +840,7 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
     </message>
     <message>
         <source>cannot listen on %1: %2</source>
-        <translation>an %1 kann nicht gelauscht werden: %2</translation>
+        <translation>%1 kann nicht zum Empfang geöffnet werden: %2</translation>
     </message>
 </context>
 <context>
@@ -973,7 +973,7 @@ Umwandeln ohne Fenster:  vitrello --convert (--output DIR | --beside) PATH...
     <message>
         <source>vitrello: %1; this window opens on its own.
 </source>
-        <translation>vitrello: %1; dieses Fenster öffnet sich für sich allein.
+        <translation>vitrello: %1; dieses Fenster öffnet sich eigenständig.
 </translation>
     </message>
 </context>
