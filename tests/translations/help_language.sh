@@ -16,7 +16,8 @@ said()
     setting=$1
     text=$2
     shift 2
-    output=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 "$setting" "$program" "$@" 2>&1)
+    output=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+        LANG=C.UTF-8 "$setting" "$program" "$@" 2>&1)
     if ! printf '%s\n' "$output" | grep -qF -- "$text"; then
         echo "$setting vitrello $*: \"$text\" is missing from:"
         printf '%s\n' "$output" | sed 's/^/  | /'
@@ -35,6 +36,10 @@ said LANGUAGE=fr "Afficher cette aide et se terminer." --help
 said LANGUAGE=de 'Unbekannte Farbe „Weiß“. Bitte eine von Black, Blue,' --convert --beside --colour Weiß x.png
 said LANGUAGE=de '„vitrello --help“ zeigt die Hilfe.' --convert --beside --colour Weiß x.png
 said LANGUAGE=fr 'Couleur inconnue' --convert --beside --colour Blanc x.png
+
+# The window's entry point, without a display, says why in the same language.
+said LANGUAGE=de "vitrello: keine Anzeige gefunden (weder DISPLAY noch WAYLAND_DISPLAY ist gesetzt)."
+said LANGUAGE=fr "vitrello : aucun affichage trouvé (ni DISPLAY ni WAYLAND_DISPLAY n’est défini)."
 
 said LANGUAGE=es "Makes one colour transparent in image files." --help
 said LANGUAGE=es:fr "Rend une couleur transparente" --help
