@@ -20,18 +20,18 @@
     <name>AddFolder</name>
     <message>
         <source>The folder %1 cannot be listed: %2</source>
-        <translation>Le contenu du dossier %1 ne peut pas être lu : %2</translation>
+        <translation>Le contenu du dossier %1 ne peut pas être lu&#xa0;: %2</translation>
     </message>
 </context>
 <context>
     <name>AddFolderCommand</name>
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
-        <translation>Saisissez l’extension des fichiers à charger :<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
+        <translation>Saisissez l’extension des fichiers à charger&#xa0;:<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
     </message>
     <message>
         <source>Please select folder:</source>
-        <translation>Veuillez choisir un dossier :</translation>
+        <translation>Veuillez choisir un dossier&#xa0;:</translation>
     </message>
 </context>
 <context>
@@ -119,8 +119,8 @@
         <source>vitrello: %1
 Try &quot;vitrello --help&quot;.
 </source>
-        <translation>vitrello : %1
-Essayez « vitrello --help ».
+        <translation>vitrello&#xa0;: %1
+Essayez «&#xa0;vitrello --help&#xa0;».
 </translation>
     </message>
 </context>
@@ -140,7 +140,7 @@ Essayez « vitrello --help ».
     </message>
     <message>
         <source>cannot write in %1: %2</source>
-        <translation>impossible d’écrire dans %1 : %2</translation>
+        <translation>impossible d’écrire dans %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>the converter could not be started</source>
@@ -152,14 +152,14 @@ Essayez « vitrello --help ».
     </message>
     <message>
         <source>cannot write %1: %2</source>
-        <translation>impossible d’écrire %1 : %2</translation>
+        <translation>impossible d’écrire %1&#xa0;: %2</translation>
     </message>
 </context>
 <context>
     <name>ConversionRun</name>
     <message>
         <source>cannot create the folder %1: %2</source>
-        <translation>impossible de créer le dossier %1 : %2</translation>
+        <translation>impossible de créer le dossier %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>No files added.</source>
@@ -178,18 +178,18 @@ Essayez « vitrello --help ».
 %1
 
 Install Vitrello again and start converting again.</source>
-        <translation>Le programme de conversion de Vitrello est introuvable, aucun fichier n’a donc été converti :
+        <translation>Le programme de conversion de Vitrello est introuvable, aucun fichier n’a donc été converti&#xa0;:
 %1
 
 Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>Division by zero: the list is empty.</source>
-        <translation>Division par zéro : la liste est vide.</translation>
+        <translation>Division par zéro&#xa0;: la liste est vide.</translation>
     </message>
     <message>
         <source>Processing: </source>
-        <translation>Traitement : </translation>
+        <translation>Traitement&#xa0;: </translation>
     </message>
     <message>
         <source>its folders below %1 cannot be repeated in the output folder</source>
@@ -205,11 +205,11 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>listed more than once: its result %1 is made from the entry before</source>
-        <translation>présent plusieurs fois dans la liste : son résultat %1 est produit à partir de l’entrée précédente</translation>
+        <translation>présent plusieurs fois dans la liste&#xa0;: son résultat %1 est produit à partir de l’entrée précédente</translation>
     </message>
     <message>
         <source>%1 already has the result %2; to keep both, turn on &quot;%3&quot; or rename one of them</source>
-        <translation>%1 a déjà le résultat %2 ; pour garder les deux, activez « %3 » ou renommez l’un des fichiers</translation>
+        <translation>%1 a déjà le résultat %2&#xa0;; pour garder les deux, activez «&#xa0;%3&#xa0;» ou renommez l’un des fichiers</translation>
     </message>
     <message>
         <source>Keep folder structure</source>
@@ -217,7 +217,7 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>%1 already has the result %2; to keep both, rename one of them</source>
-        <translation>%1 a déjà le résultat %2 ; pour garder les deux, renommez l’un des fichiers</translation>
+        <translation>%1 a déjà le résultat %2&#xa0;; pour garder les deux, renommez l’un des fichiers</translation>
     </message>
 </context>
 <context>
@@ -225,32 +225,32 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     <message>
         <source>vitrello: no files to convert
 </source>
-        <translation>vitrello : aucun fichier à convertir
+        <translation>vitrello&#xa0;: aucun fichier à convertir
 </translation>
     </message>
     <message>
         <source>vitrello: stopped before the end; files not converted yet were left alone
 </source>
-        <translation>vitrello : arrêté avant la fin ; les fichiers pas encore convertis n’ont pas été touchés
+        <translation>vitrello&#xa0;: arrêté avant la fin&#xa0;; les fichiers pas encore convertis n’ont pas été touchés
 </translation>
     </message>
     <message>
         <source>vitrello: the output folder does not exist: %1
 </source>
-        <translation>vitrello : le dossier de destination n’existe pas : %1
+        <translation>vitrello&#xa0;: le dossier de destination n’existe pas&#xa0;: %1
 </translation>
     </message>
     <message>
         <source>failed: %1: %2</source>
-        <translation>échec : %1 : %2</translation>
+        <translation>échec&#xa0;: %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>saved as PNG: %1 -&gt; %2</source>
-        <translation>enregistré en PNG : %1 -&gt; %2</translation>
+        <translation>enregistré en PNG&#xa0;: %1 -&gt; %2</translation>
     </message>
     <message>
         <source>converted: %1, failed: %2</source>
-        <translation>convertis : %1, échecs : %2</translation>
+        <translation>convertis&#xa0;: %1, échecs&#xa0;: %2</translation>
     </message>
 </context>
 <context>
@@ -261,7 +261,7 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>cannot read the file: %1</source>
-        <translation>impossible de lire le fichier : %1</translation>
+        <translation>impossible de lire le fichier&#xa0;: %1</translation>
     </message>
     <message>
         <source>not a file</source>
@@ -281,15 +281,15 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>the picture is too large to convert: %1</source>
-        <translation>l’image est trop grande pour être convertie : %1</translation>
+        <translation>l’image est trop grande pour être convertie&#xa0;: %1</translation>
     </message>
     <message>
         <source>cannot write the result: %1</source>
-        <translation>impossible d’écrire le résultat : %1</translation>
+        <translation>impossible d’écrire le résultat&#xa0;: %1</translation>
     </message>
     <message>
         <source>the converter did not understand the request: %1</source>
-        <translation>le convertisseur n’a pas compris la demande : %1</translation>
+        <translation>le convertisseur n’a pas compris la demande&#xa0;: %1</translation>
     </message>
     <message>
         <source>the converter gave no reason</source>
@@ -301,11 +301,11 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>the converter used more than %1 s of processor time on the file without answering, and was ended</source>
-        <translation>le convertisseur a utilisé plus de %1 s de temps processeur pour le fichier sans répondre, et a été arrêté</translation>
+        <translation>le convertisseur a utilisé plus de %1&#xa0;s de temps processeur pour le fichier sans répondre, et a été arrêté</translation>
     </message>
     <message>
         <source>the converter did nothing for %1 s without answering, and was ended</source>
-        <translation>le convertisseur n’a rien fait pendant %1 s sans répondre, et a été arrêté</translation>
+        <translation>le convertisseur n’a rien fait pendant %1&#xa0;s sans répondre, et a été arrêté</translation>
     </message>
     <message>
         <source>it ended with the code %1</source>
@@ -317,11 +317,11 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>the converter stopped: %1</source>
-        <translation>le convertisseur s’est arrêté : %1</translation>
+        <translation>le convertisseur s’est arrêté&#xa0;: %1</translation>
     </message>
     <message>
         <source>the converter could not be started: %1</source>
-        <translation>le convertisseur n’a pas pu être lancé : %1</translation>
+        <translation>le convertisseur n’a pas pu être lancé&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -332,7 +332,7 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>The file holds no pointer picture: %1</source>
-        <translation>Le fichier ne contient aucune image de pointeur : %1</translation>
+        <translation>Le fichier ne contient aucune image de pointeur&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -386,7 +386,7 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     <name>FileListModel</name>
     <message>
         <source>Index out of bounds: the list has no entry %1.</source>
-        <translation>Indice hors limites : la liste n’a pas d’entrée %1.</translation>
+        <translation>Indice hors limites&#xa0;: la liste n’a pas d’entrée %1.</translation>
     </message>
 </context>
 <context>
@@ -440,7 +440,7 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>Tolerance:</source>
-        <translation>Tolérance :</translation>
+        <translation>Tolérance&#xa0;:</translation>
     </message>
     <message>
         <source>Tolerance</source>
@@ -448,11 +448,11 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>How far a colour may differ from the chosen one and still become transparent, in percent of the colour range. 0 % makes only the exact colour transparent.</source>
-        <translation>Écart maximal entre une couleur et la couleur choisie pour qu’elle devienne quand même transparente, en pourcentage de la gamme des couleurs. À 0 %, seule la couleur exacte devient transparente.</translation>
+        <translation>Écart maximal entre une couleur et la couleur choisie pour qu’elle devienne quand même transparente, en pourcentage de la gamme des couleurs. À 0&#xa0;%, seule la couleur exacte devient transparente.</translation>
     </message>
     <message>
         <source> %</source>
-        <translation> %</translation>
+        <translation>&#xa0;%</translation>
     </message>
     <message>
         <source>Save Option</source>
@@ -460,7 +460,7 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     </message>
     <message>
         <source>Save results to this folder:</source>
-        <translation>Enregistrer dans ce dossier :</translation>
+        <translation>Enregistrer dans ce dossier&#xa0;:</translation>
     </message>
     <message>
         <source>Output folder</source>
@@ -494,17 +494,17 @@ Réinstallez Vitrello et relancez la conversion.</translation>
         <source>Your choices cannot be saved in %1:
 %2
 The program goes on; choices made now are lost when it ends.</source>
-        <translation>Vos choix ne peuvent pas être enregistrés dans %1 :
+        <translation>Vos choix ne peuvent pas être enregistrés dans %1&#xa0;:
 %2
-Le programme continue ; les choix faits maintenant seront perdus à sa fermeture.</translation>
+Le programme continue&#xa0;; les choix faits maintenant seront perdus à sa fermeture.</translation>
     </message>
     <message>
         <source>Your saved choices cannot be read from %1:
 %2
 The program goes on; choices it could not read start from their defaults.</source>
-        <translation>Vos choix enregistrés ne peuvent pas être lus depuis %1 :
+        <translation>Vos choix enregistrés ne peuvent pas être lus depuis %1&#xa0;:
 %2
-Le programme continue ; les choix illisibles reprennent leur valeur par défaut.</translation>
+Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par défaut.</translation>
     </message>
     <message>
         <source>Custom Color</source>
@@ -535,7 +535,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     <name>PreviewRenderer</name>
     <message>
         <source>cannot read the preview: %1</source>
-        <translation>impossible de lire l’aperçu : %1</translation>
+        <translation>impossible de lire l’aperçu&#xa0;: %1</translation>
     </message>
     <message>
         <source>it is cut short</source>
@@ -543,15 +543,15 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>the preview cannot show the converted picture: %1</source>
-        <translation>l’aperçu ne peut pas afficher l’image convertie : %1</translation>
+        <translation>l’aperçu ne peut pas afficher l’image convertie&#xa0;: %1</translation>
     </message>
     <message>
         <source>Vitrello&apos;s converter program was not found: %1</source>
-        <translation>Le programme de conversion de Vitrello est introuvable : %1</translation>
+        <translation>Le programme de conversion de Vitrello est introuvable&#xa0;: %1</translation>
     </message>
     <message>
         <source>no room for the preview: %1</source>
-        <translation>pas de place pour l’aperçu : %1</translation>
+        <translation>pas de place pour l’aperçu&#xa0;: %1</translation>
     </message>
     <message>
         <source>the converter could not be started</source>
@@ -574,7 +574,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>%1 %</source>
-        <translation>%1 %</translation>
+        <translation>%1&#xa0;%</translation>
     </message>
     <message>
         <source>Original</source>
@@ -630,7 +630,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>Preview: %1</source>
-        <translation>Aperçu : %1</translation>
+        <translation>Aperçu&#xa0;: %1</translation>
     </message>
     <message>
         <source>No colour is chosen. Choose one in the main window.</source>
@@ -646,11 +646,11 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>%1 of %2 pixels of frame %3 of %4 become transparent (%5 %)</source>
-        <translation>%1 pixels sur %2 de la trame %3 sur %4 deviennent transparents (%5 %)</translation>
+        <translation>%1 pixels sur %2 de la trame %3 sur %4 deviennent transparents (%5&#xa0;%)</translation>
     </message>
     <message>
         <source>%1 of %2 pixels become transparent (%3 %)</source>
-        <translation>%1 pixels sur %2 deviennent transparents (%3 %)</translation>
+        <translation>%1 pixels sur %2 deviennent transparents (%3&#xa0;%)</translation>
     </message>
     <message>
         <source>Click a pixel of the original to make its colour transparent.</source>
@@ -658,7 +658,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>This file cannot be previewed: %1</source>
-        <translation>Aucun aperçu possible pour ce fichier : %1</translation>
+        <translation>Aucun aperçu possible pour ce fichier&#xa0;: %1</translation>
     </message>
     <message>
         <source>none chosen</source>
@@ -666,7 +666,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>Colour: %1    Tolerance: %2 %</source>
-        <translation>Couleur : %1    Tolérance : %2 %</translation>
+        <translation>Couleur&#xa0;: %1    Tolérance&#xa0;: %2&#xa0;%</translation>
     </message>
     <message>
         <source>Fitted</source>
@@ -727,15 +727,15 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     <message numerus="yes">
         <source>%n file(s) were not converted because the run was stopped; nothing was written for them.</source>
         <translation>
-            <numerusform>%n fichier n’a pas été converti car la conversion a été arrêtée ; rien n’a été écrit pour lui.</numerusform>
-            <numerusform>%n fichiers n’ont pas été convertis car la conversion a été arrêtée ; rien n’a été écrit pour eux.</numerusform>
+            <numerusform>%n fichier n’a pas été converti car la conversion a été arrêtée&#xa0;; rien n’a été écrit pour lui.</numerusform>
+            <numerusform>%n fichiers n’ont pas été convertis car la conversion a été arrêtée&#xa0;; rien n’a été écrit pour eux.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%1 of %n file(s) failed:</source>
         <translation>
-            <numerusform>En échec : %1 sur %n fichier :</numerusform>
-            <numerusform>En échec : %1 sur %n fichiers :</numerusform>
+            <numerusform>En échec&#xa0;: %1 sur %n fichier&#xa0;:</numerusform>
+            <numerusform>En échec&#xa0;: %1 sur %n fichiers&#xa0;:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -750,7 +750,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     <name>SampleFiles</name>
     <message>
         <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
-        <translation>Voulez-vous que le logiciel ouvre le dossier où sont enregistrés ces fichiers d’exemple (pour les voir avant de travailler avec eux) ?</translation>
+        <translation>Voulez-vous que le logiciel ouvre le dossier où sont enregistrés ces fichiers d’exemple (pour les voir avant de travailler avec eux)&#xa0;?</translation>
     </message>
 </context>
 <context>
@@ -781,11 +781,11 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>The stored text &quot;%1&quot; is neither True, False nor a number.</source>
-        <translation>Le texte enregistré « %1 » n’est ni True, ni False, ni un nombre.</translation>
+        <translation>Le texte enregistré «&#xa0;%1&#xa0;» n’est ni True, ni False, ni un nombre.</translation>
     </message>
     <message>
         <source>The stored colour &quot;%1&quot; is not a number.</source>
-        <translation>La couleur enregistrée « %1 » n’est pas un nombre.</translation>
+        <translation>La couleur enregistrée «&#xa0;%1&#xa0;» n’est pas un nombre.</translation>
     </message>
     <message>
         <source>The stored colour %1 is outside -1 to %2.</source>
@@ -793,7 +793,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>The stored tolerance &quot;%1&quot; is not a number.</source>
-        <translation>La tolérance enregistrée « %1 » n’est pas un nombre.</translation>
+        <translation>La tolérance enregistrée «&#xa0;%1&#xa0;» n’est pas un nombre.</translation>
     </message>
     <message>
         <source>The stored tolerance %1 is outside 0 to 100.</source>
@@ -801,14 +801,14 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>The stored custom colour &quot;%1&quot; is not of the form #rrggbb or #rrrrggggbbbb.</source>
-        <translation>La couleur personnalisée enregistrée « %1 » n’est pas de la forme #rrggbb ou #rrrrggggbbbb.</translation>
+        <translation>La couleur personnalisée enregistrée «&#xa0;%1&#xa0;» n’est pas de la forme #rrggbb ou #rrrrggggbbbb.</translation>
     </message>
 </context>
 <context>
     <name>SingleInstance</name>
     <message>
         <source>%1: %2</source>
-        <translation>%1 : %2</translation>
+        <translation>%1&#xa0;: %2</translation>
     </message>
     <message>
         <source>%1 is not a folder</source>
@@ -840,7 +840,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>cannot listen on %1: %2</source>
-        <translation>impossible d’écouter sur %1 : %2</translation>
+        <translation>impossible d’écouter sur %1&#xa0;: %2</translation>
     </message>
 </context>
 <context>
@@ -857,10 +857,10 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
         <translation>Rend une couleur transparente dans des fichiers image.
 
   vitrello [PATH…]
-      ouvre la fenêtre avec ces fichiers et dossiers dans sa liste ;
+      ouvre la fenêtre avec ces fichiers et dossiers dans sa liste&#xa0;;
   vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)
            PATH…
-      les convertit sans fenêtre et se termine : code de sortie 0 si chaque fichier a été converti,
+      les convertit sans fenêtre et se termine&#xa0;: code de sortie 0 si chaque fichier a été converti,
       1 si l’un d’eux a échoué, 2 pour une ligne de commande qu’il ne comprend pas.</translation>
     </message>
     <message>
@@ -869,11 +869,11 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB. White unless given.</source>
-        <translation>La couleur à rendre transparente : l’une de %1, #RRGGBB ou #RRRRGGGGBBBB. White (blanc) si rien n’est donné.</translation>
+        <translation>La couleur à rendre transparente&#xa0;: l’une de %1, #RRGGBB ou #RRRRGGGGBBBB. White (blanc) si rien n’est donné.</translation>
     </message>
     <message>
         <source>How far a colour may lie from it and still become transparent, in percent (0 to 100; 0, the default, is an exact match).</source>
-        <translation>Écart maximal d’une couleur pour qu’elle devienne quand même transparente, en pourcentage (0 à 100 ; 0, la valeur par défaut, exige une correspondance exacte).</translation>
+        <translation>Écart maximal d’une couleur pour qu’elle devienne quand même transparente, en pourcentage (0 à 100&#xa0;; 0, la valeur par défaut, exige une correspondance exacte).</translation>
     </message>
     <message>
         <source>Save the results in this existing folder.</source>
@@ -885,7 +885,7 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>With --output: save the files of a folder in the same folders below DIR as below that folder.</source>
-        <translation>Avec --output : enregistrer les fichiers d’un dossier sous DIR dans les mêmes dossiers que sous ce dossier.</translation>
+        <translation>Avec --output&#xa0;: enregistrer les fichiers d’un dossier sous DIR dans les mêmes dossiers que sous ce dossier.</translation>
     </message>
     <message>
         <source>Show this help and end.</source>
@@ -921,11 +921,11 @@ Le programme continue ; les choix illisibles reprennent leur valeur par défaut
     </message>
     <message>
         <source>Unknown colour &quot;%1&quot;. Give one of %2, #RRGGBB or #RRRRGGGGBBBB.</source>
-        <translation>Couleur inconnue « %1 ». Donnez l’une de %2, #RRGGBB ou #RRRRGGGGBBBB.</translation>
+        <translation>Couleur inconnue «&#xa0;%1&#xa0;». Donnez l’une de %2, #RRGGBB ou #RRRRGGGGBBBB.</translation>
     </message>
     <message>
         <source>The tolerance must be a whole number from 0 to 100, not &quot;%1&quot;.</source>
-        <translation>La tolérance doit être un nombre entier de 0 à 100, pas « %1 ».</translation>
+        <translation>La tolérance doit être un nombre entier de 0 à 100, pas «&#xa0;%1&#xa0;».</translation>
     </message>
 </context>
 <context>
@@ -950,16 +950,16 @@ Start it from a desktop session, or on a machine without a screen run it inside 
 virtual X server:  xvfb-run -a vitrello
 To convert without a window:  vitrello --convert (--output DIR | --beside) PATH...
 </source>
-        <translation>vitrello : aucun affichage trouvé (%1).
+        <translation>vitrello&#xa0;: aucun affichage trouvé (%1).
 Lancez-le depuis une session de bureau, ou sur une machine sans écran, dans un
-serveur X virtuel :  xvfb-run -a vitrello
-Pour convertir sans fenêtre :  vitrello --convert (--output DIR | --beside) PATH...
+serveur X virtuel&#xa0;:  xvfb-run -a vitrello
+Pour convertir sans fenêtre&#xa0;:  vitrello --convert (--output DIR | --beside) PATH...
 </translation>
     </message>
     <message>
         <source>Not opened:
 </source>
-        <translation>Non ouverts :
+        <translation>Non ouverts&#xa0;:
 </translation>
     </message>
     <message>
@@ -973,7 +973,7 @@ Pour convertir sans fenêtre :  vitrello --convert (--output DIR | --beside) PA
     <message>
         <source>vitrello: %1; this window opens on its own.
 </source>
-        <translation>vitrello : %1 ; cette fenêtre s’ouvre seule.
+        <translation>vitrello&#xa0;: %1&#xa0;; cette fenêtre s’ouvre seule.
 </translation>
     </message>
 </context>
