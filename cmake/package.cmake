@@ -37,6 +37,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kestrova.org/vitrello/")
-# The converter reads pictures through ImageMagick's coders, which the library finds at run time.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "imagemagick-6-common")
+# The converter reads pictures through ImageMagick's coders, which the library finds at run time;
+# Qt's own translations give the standard buttons and dialogs the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "imagemagick-6-common, qt6-translations-l10n")
 include(CPack)

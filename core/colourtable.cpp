@@ -7,29 +7,31 @@ namespace {
 
 struct Colour
 {
-    const char *label;
+    // The English name, which the command line takes in every language; the window shows
+    // its translation.
+    const char *name;
     const char *converterName;
     const char *swatch;
 };
 
 constexpr Colour kColours[ColourTable::Count] = {
-    {"Black", "black", "#000000"},
-    {"Blue", "blue", "#0000ff"},
-    {"Brown", "brown", "#a52a2a"},
-    {"Cyan", "cyan", "#00ffff"},
-    {"Gold", "gold", "#ffd700"},
-    {"Green", "green", "#008000"},
-    {"Grey", "grey", "#bebebe"},
-    {"Magenta", "magenta", "#ff00ff"},
-    {"Navy", "navy", "#000080"},
-    {"Orange", "orange", "#ffa500"},
-    {"Pink", "pink", "#ffc0cb"},
-    {"Purple", "purple", "#800080"},
-    {"Red", "red", "#ff0000"},
-    {"Silver", "silver", "#c0c0c0"},
-    {"Violet", "violet", "#ee82ee"},
-    {"White", "white", "#ffffff"},
-    {"Yellow", "yellow", "#ffff00"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Black"), "black", "#000000"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Blue"), "blue", "#0000ff"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Brown"), "brown", "#a52a2a"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Cyan"), "cyan", "#00ffff"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Gold"), "gold", "#ffd700"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Green"), "green", "#008000"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Grey"), "grey", "#bebebe"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Magenta"), "magenta", "#ff00ff"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Navy"), "navy", "#000080"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Orange"), "orange", "#ffa500"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Pink"), "pink", "#ffc0cb"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Purple"), "purple", "#800080"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Red"), "red", "#ff0000"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Silver"), "silver", "#c0c0c0"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Violet"), "violet", "#ee82ee"},
+    {QT_TRANSLATE_NOOP("ColourTable", "White"), "white", "#ffffff"},
+    {QT_TRANSLATE_NOOP("ColourTable", "Yellow"), "yellow", "#ffff00"},
 };
 
 bool valid(int index)
@@ -44,7 +46,12 @@ QString ColourTable::label(int index, const QString &customHex)
     if (index == CustomIndex)
         return customHex.isEmpty() ? QCoreApplication::translate("ColourTable", "Custom…")
                                    : QCoreApplication::translate("ColourTable", "Custom (%1)").arg(customHex.toUpper());
-    return valid(index) ? QString::fromLatin1(kColours[index].label) : QString();
+    return valid(index) ? QCoreApplication::translate("ColourTable", kColours[index].name) : QString();
+}
+
+QString ColourTable::name(int index)
+{
+    return valid(index) ? QString::fromLatin1(kColours[index].name) : QString();
 }
 
 QString ColourTable::converterName(int index)
@@ -57,10 +64,10 @@ QString ColourTable::swatchHex(int index)
     return valid(index) ? QString::fromLatin1(kColours[index].swatch) : QString();
 }
 
-int ColourTable::indexOfLabel(const QString &label)
+int ColourTable::indexOfName(const QString &name)
 {
     for (int index = 0; index < Count; ++index) {
-        if (label.compare(QLatin1String(kColours[index].label), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1String(kColours[index].name), Qt::CaseInsensitive) == 0)
             return index;
     }
     return -1;

@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The colours the user can make transparent, in the order of the colour box. Each has the
-// label the box shows, the name the converter knows it by, and its index, which is what the
-// settings store keeps. The converter's name never depends on the label.
+// The colours the user can make transparent, in the order of the colour box. Each has an
+// English name, the label the box shows (that name in the user's language), the name the
+// converter knows it by, and its index, which is what the settings store keeps. The
+// converter's name never depends on the label.
 namespace ColourTable {
 
 // The named colours, at indexes 0 to Count - 1.
@@ -14,18 +15,22 @@ inline constexpr int Count = 17;
 // colours that 8 bits can say.
 inline constexpr int CustomIndex = Count;
 
-// The label shown for an index (0 to CustomIndex). The custom entry reads "Custom…" until a
-// custom colour exists, then "Custom (#3A7BD5)" with customHex in upper case.
+// The label shown for an index (0 to CustomIndex), in the user's language. The custom entry
+// reads "Custom…" until a custom colour exists, then "Custom (#3A7BD5)" with customHex in
+// upper case.
 QString label(int index, const QString &customHex = QString());
+// The English name of a named colour ("White"), the same in every language: the command line
+// takes and shows these. Empty for any other index.
+QString name(int index);
 // The colour a named entry stands for, as "#rrggbb": the colour the converter takes its name for
 // (the converter's grey is lighter than a web page's); empty for any other index.
 QString swatchHex(int index);
 // The converter's name for a named colour; empty for -1 (no colour chosen) and for the
 // custom entry, whose converter name is its hex (UserChoices::converterColour()).
 QString converterName(int index);
-// The index of the named colour with this label, in any letter case ("white", "White");
-// -1 for any other text.
-int indexOfLabel(const QString &label);
+// The index of the named colour with this English name, in any letter case ("white",
+// "White"); -1 for any other text.
+int indexOfName(const QString &name);
 // True for a colour written as "#rrggbb" or "#rrrrggggbbbb" (either letter case) and nothing
 // else: no space or line feed before or after it.
 bool isHexColour(const QString &text);

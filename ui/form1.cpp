@@ -94,7 +94,7 @@ Form1::Form1(Dialogs &dialogs, QWidget *parent)
     m_run = std::make_unique<ConversionRun>(*m_files, *m_choices, *m_busy, *m_progress, m_dialogs);
     // While converters work, "Start Converting" stops them.
     connect(m_run.get(), &ConversionRun::convertingChanged, this, [this](bool converting) {
-        m_ui->PushButton8->setText(converting ? tr("Stop") : QStringLiteral("Start Converting"));
+        m_ui->PushButton8->setText(converting ? tr("Stop") : tr("Start Converting"));
     });
     // The task bar entry follows the run, and a run that ends while the user is elsewhere says so.
     m_desktop = new DesktopFeedback(QDBusConnection::sessionBus(), this);
@@ -271,7 +271,7 @@ void Form1::Form_Load()
     // The second try covers a first recording that found no sample file.
     guard.run(Step::RecordSamples, &SampleFiles::recordUnlessRecorded);
     guard.run(Step::RecordSamplesAgain, &SampleFiles::recordUnlessRecorded);
-    m_files->setHeaderText(QStringLiteral("Image File(s)"));
+    m_files->setHeaderText(tr("Image File(s)"));
     m_ui->ListView1->header()->resizeSection(0, 467); // 7000 twips
     m_choices->restoreOutputFolder();
     guard.run(Step::RestoreSaveIntoFolder, [this] { m_choices->restoreSaveIntoFolder(); });
@@ -375,7 +375,7 @@ void Form1::loadSamples()
 
 void Form1::browseOutputFolder()
 {
-    const QString folder = pickFolder(m_dialogs, QStringLiteral("Save images to this folder"), QString());
+    const QString folder = pickFolder(m_dialogs, tr("Save images to this folder"), QString());
     if (folder.isEmpty())
         return;
     Settings::WriteSetting(QLatin1String(Settings::Key::LastFolderDot), folder);

@@ -1,3 +1,4 @@
+#include "core/translations.h"
 #include "services/commandline/consolemain.h"
 #include "services/commandline/consoletext.h"
 #include "services/commandline/startoptions.h"
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -105,9 +107,11 @@ int main(int argc, char *argv[])
     if (options.mode() != StartOptions::Mode::Window)
         return ConsoleMain::exec(argc, argv, options);
 
-    const QString missing = displayMissing();
-    if (!missing.isEmpty()) {
-        sayNoDisplay(missing, options.paths());
+    if (!displayMissing().isEmpty()) {
+        // No window can open: an application without one says why, in the user's language.
+        QCoreApplication console(argc, argv);
+        Translations::install(QLocale::system());
+        sayNoDisplay(displayMissing(), options.paths());
         return 1;
     }
     g_paths = options.paths();
@@ -115,6 +119,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     passHeldMessages();
+    Translations::install(QLocale::system());
     QApplication::setApplicationName(QStringLiteral("Vitrello"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vitrello"));
 

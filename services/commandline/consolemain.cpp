@@ -2,12 +2,14 @@
 
 #include "buildconfig.h"
 #include "core/appinfo.h"
+#include "core/translations.h"
 #include "services/commandline/consoletext.h"
 #include "services/commandline/convertcommand.h"
 #include "services/commandline/startoptions.h"
 #include "services/commandline/stopsignals.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTimer>
 #include <cstdio>
 
@@ -26,6 +28,7 @@ int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(AppInfo::productName());
     QCoreApplication::setApplicationVersion(QStringLiteral(VITRELLO_VERSION));
+    Translations::install(QLocale::system());
 
     if (options.mode() == StartOptions::Mode::Help) {
         write(stdout, StartOptions::helpText());
@@ -37,8 +40,11 @@ int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options)
         return 0;
     }
     if (options.mode() != StartOptions::Mode::Convert) {
+        // The options were read before the user's language was known; read again, they say
+        // what is wrong with them in it.
+        const StartOptions reread(StartOptions::fromMain(argc, argv));
         write(stderr, QCoreApplication::translate("ConsoleMain", "vitrello: %1\nTry \"vitrello --help\".\n")
-                          .arg(ConsoleText::oneLine(options.usageError())));
+                          .arg(ConsoleText::oneLine(reread.usageError())));
         return ConvertCommand::UsageError;
     }
 

@@ -22,12 +22,13 @@ const QString kSkipExisting = QStringLiteral("skip-existing");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
-// The colour names of the colour table, for the help and for the refusal of an unknown name.
+// The English colour names, for the help and for the refusal of an unknown name: a script
+// types the same names whatever the language of the machine it runs on.
 QString colourNames()
 {
     QStringList names;
     for (int index = 0; index < ColourTable::Count; ++index)
-        names.append(ColourTable::label(index));
+        names.append(ColourTable::name(index));
     return names.join(QLatin1String(", "));
 }
 
@@ -196,7 +197,7 @@ bool StartOptions::readConvertOptions(const QCommandLineParser &parser)
             m_colourIndex = ColourTable::CustomIndex;
             m_customColour = colour.toLower();
         } else {
-            m_colourIndex = ColourTable::indexOfLabel(colour);
+            m_colourIndex = ColourTable::indexOfName(colour);
             if (m_colourIndex < 0) {
                 refuse(tr("Unknown colour \"%1\". Give one of %2, #RRGGBB or #RRRRGGGGBBBB.").arg(colour, colourNames()));
                 return false;

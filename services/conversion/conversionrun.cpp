@@ -154,11 +154,11 @@ bool ConversionRun::startConverting()
     const QString title = AppInfo::applicationTitle();
 
     if (m_files.count() == 0) {
-        m_dialogs.showMessage(title, QStringLiteral("No files added."), Dialogs::Icon::None);
+        m_dialogs.showMessage(title, tr("No files added."), Dialogs::Icon::None);
         return false;
     }
     if (!m_choices.saveBeside() && !IsFolder(m_choices.outputFolder())) {
-        m_dialogs.showMessage(title, QStringLiteral("Folder does not exist. Please select another folder."),
+        m_dialogs.showMessage(title, tr("Folder does not exist. Please select another folder."),
                               Dialogs::Icon::None);
         return false;
     }
@@ -264,7 +264,7 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
             throw StepError(tr("Division by zero: the list is empty."));
         m_progress.setValue(double(position) / entries * 100.0);
     });
-    m_progress.setText(QLatin1String("Processing: ") + GetFileNamePart(entry.input));
+    m_progress.setText(tr("Processing: ") + GetFileNamePart(entry.input));
 
     chooseOutput(position, listed, entry);
     entry.colour = m_choices.converterColour();

@@ -4,7 +4,7 @@
 
 QString RunProgress::idleText()
 {
-    return QStringLiteral("Progress Bar");
+    return tr("Progress Bar");
 }
 
 int RunProgress::roundHalfEven(double value)

@@ -21,16 +21,15 @@ RunReport::RunReport(ConversionRun::Result result)
 
 QString RunReport::text() const
 {
-    QString text = m_result.stopped ? tr("Stopped.") : QStringLiteral("Done.");
+    QString text = m_result.stopped ? tr("Stopped.") : tr("Done.");
     text += QLatin1String("\n\n") + convertedLine();
     if (m_result.stopped && m_result.leftAlone() > 0)
         text += QLatin1Char('\n') + leftAloneLine();
     const int savedAsPng = m_result.savedAsPng();
-    if (savedAsPng == 1)
-        text += QLatin1String("\n\n") + tr("1 result was saved as PNG because its format cannot hold transparency.");
-    else if (savedAsPng > 1)
+    if (savedAsPng > 0)
         text += QLatin1String("\n\n")
-                + tr("%1 results were saved as PNG because their format cannot hold transparency.").arg(savedAsPng);
+                + tr("%n result(s) were saved as PNG because their format cannot hold transparency.", nullptr,
+                     savedAsPng);
     if (!m_result.failed.isEmpty())
         text += QLatin1String("\n\n") + failureLines();
     return text;
@@ -60,27 +59,22 @@ QString RunReport::convertedLine() const
     for (const QString &folder : m_result.destinations)
         places.append(folder.isEmpty() ? tr("beside their originals") : tr("into %1").arg(folder));
     const QString where = places.join(tr(" and "));
-    if (converted == 1)
-        return tr("1 file was converted %1.").arg(where);
-    return tr("%1 files were converted %2.").arg(converted).arg(where);
+    return tr("%n file(s) were converted %1.", nullptr, converted).arg(where);
 }
 
 QString RunReport::leftAloneLine() const
 {
-    const int leftAlone = m_result.leftAlone();
-    if (leftAlone == 1)
-        return tr("1 file was not converted because the run was stopped; nothing was written for it.");
-    return tr("%1 files were not converted because the run was stopped; nothing was written for them.")
-        .arg(leftAlone);
+    return tr("%n file(s) were not converted because the run was stopped; nothing was written for them.", nullptr,
+              m_result.leftAlone());
 }
 
 QString RunReport::failureLines() const
 {
     const int failed = int(m_result.failed.size());
-    QString text = tr("%1 of %2 files failed:").arg(failed).arg(m_result.total);
+    QString text = tr("%1 of %n file(s) failed:", nullptr, m_result.total).arg(failed);
     for (int i = 0; i < failed && i < ListedFailures; ++i)
         text += QLatin1Char('\n') + failureLine(m_result.failed.at(i));
     if (failed > ListedFailures)
-        text += QLatin1Char('\n') + tr("and %1 more (all of them are in the details)").arg(failed - ListedFailures);
+        text += QLatin1Char('\n') + tr("and %n more (all of them are in the details)", nullptr, failed - ListedFailures);
     return text;
 }

@@ -2,6 +2,7 @@
 
 #include "services/conversion/runprogress.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -28,7 +29,11 @@ double creepValue(int passes, int fileCount, int startValue)
 namespace {
 
 const QLatin1String kSeparator(", ");
-const QLatin1String kPleaseWait("Please wait.. ");
+
+QString pleaseWait()
+{
+    return QCoreApplication::translate("WaitingNote", "Please wait.. ");
+}
 
 } // namespace
 
@@ -37,17 +42,18 @@ QString text(const QString &baseText, int passes)
     QString note = baseText;
     if (!baseText.isEmpty())
         note += kSeparator;
-    note += kPleaseWait + QString::number(passes - FirstPass);
+    note += pleaseWait() + QString::number(passes - FirstPass);
     return note;
 }
 
 qsizetype noteStart(const QString &text)
 {
     // The last one counts: a file name may read "Please wait.. " too.
-    const qsizetype at = text.lastIndexOf(kPleaseWait);
+    const QString note = pleaseWait();
+    const qsizetype at = text.lastIndexOf(note);
     if (at < 0)
         return text.size();
-    const QStringView count = QStringView(text).mid(at + kPleaseWait.size());
+    const QStringView count = QStringView(text).mid(at + note.size());
     const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
     if (count.isEmpty() || !std::all_of(count.cbegin(), count.cend(), isDigit))
         return text.size();

@@ -58,20 +58,19 @@ void DesktopFeedback::runEnded(const ConversionRun::Result &result, bool windowA
 
 QString DesktopFeedback::summary(const ConversionRun::Result &result)
 {
-    return result.stopped ? tr("Stopped.") : QStringLiteral("Done.");
+    return result.stopped ? tr("Stopped.") : tr("Done.");
 }
 
 QString DesktopFeedback::body(const ConversionRun::Result &result)
 {
     const int converted = int(result.converted.size());
-    QString text = converted == 1 ? tr("1 file converted") : tr("%1 files converted").arg(converted);
+    QString text = tr("%n file(s) converted", nullptr, converted);
     const int failed = int(result.failed.size());
     if (failed > 0)
-        text += QLatin1String(", ") + (failed == 1 ? tr("1 file failed") : tr("%1 files failed").arg(failed));
+        text += QLatin1String(", ") + tr("%n file(s) failed", nullptr, failed);
     const int leftAlone = result.stopped ? result.leftAlone() : 0;
     if (leftAlone > 0)
-        text += QLatin1String(", ")
-                + (leftAlone == 1 ? tr("1 file left alone") : tr("%1 files left alone").arg(leftAlone));
+        text += QLatin1String(", ") + tr("%n file(s) left alone", nullptr, leftAlone);
     return text + QLatin1Char('.');
 }
 

@@ -31,7 +31,7 @@ QString pictureFilters()
         patterns << QLatin1String("*.") + QString::fromLatin1(extension).toUpper();
     return QCoreApplication::translate("AddFilesCommand", "All supported pictures (%1)")
                .arg(patterns.join(QLatin1Char(' ')))
-           + QLatin1String(";;") + QStringLiteral("GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)");
+           + QLatin1String(";;") + QCoreApplication::translate("AddFilesCommand", "GIF or PNG Pictures (*.gif *.png *.GIF *.PNG)");
 }
 
 } // namespace
@@ -40,7 +40,7 @@ void AddFilesCommand::chooseAndAdd()
 {
     // A fresh dialog every time.
     const QStringList chosen = m_dialogs.getOpenFileNames(
-        QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"), pictureFilters());
+        QCoreApplication::translate("AddFilesCommand", "Add File(s) - Hold Ctrl or Shift to select multiple files"), pictureFilters());
     // In the dialog's order; no test of existence, extension or duplicates.
     for (const QString &path : chosen)
         m_list.append(NormalizePath(path));

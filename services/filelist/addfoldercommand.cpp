@@ -8,6 +8,8 @@
 #include "services/filelist/foldertreeadder.h"
 #include "services/folders/folderpicker.h"
 
+#include <QCoreApplication>
+
 AddFolderCommand::AddFolderCommand(Dialogs &dialogs, BusyState &busy, FolderTreeAdder &treeAdder)
     : m_dialogs(dialogs)
     , m_busy(busy)
@@ -23,15 +25,17 @@ void AddFolderCommand::chooseAndAdd()
 
     const QString previous = Settings::ReadSetting(extensionKey, QLatin1String(Settings::Default::Extension));
     const QString answer = m_dialogs.getText(AppInfo::applicationTitle(),
-                                             QStringLiteral("Enter file extension to load:\r\r(* for all files, txt "
-                                                            "for all txt files, doc for all doc files, etc.)"),
+                                             QCoreApplication::translate("AddFolderCommand",
+                                                                        "Enter file extension to load:\r\r(* for all "
+                                                                        "files, txt for all txt files, doc for all doc "
+                                                                        "files, etc.)"),
                                              previous);
     if (answer.isEmpty())
         return;
     Settings::WriteSetting(extensionKey, answer);
 
     const QString initial = Settings::ReadSetting(lastFolderKey, QLatin1String(Settings::Default::LastFolder));
-    const QString folder = pickFolder(m_dialogs, QStringLiteral("Please select folder:"), initial);
+    const QString folder = pickFolder(m_dialogs, QCoreApplication::translate("AddFolderCommand", "Please select folder:"), initial);
     if (folder.isEmpty())
         return;
     Settings::WriteSetting(lastFolderKey, folder);

@@ -9,13 +9,14 @@
 #include "services/folders/folderwalk.h"
 #include "services/samples/textscrambler.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QUrl>
 
 namespace {
 
-const char kQuestion[] = "Would you like this software to open the folder where these sample files are stored "
-                         "(so that you can view them before working with them)?";
+const char kQuestion[] = QT_TRANSLATE_NOOP("SampleFiles", "Would you like this software to open the folder where these sample files are stored "
+                         "(so that you can view them before working with them)?");
 
 // The key of the scrambled "Snapshot" text.
 QString scrambleKey()
@@ -82,7 +83,7 @@ void addRecordedSamples(FileListModel &list, Dialogs &dialogs)
         }
     }
 
-    if (!dialogs.askYesNo(AppInfo::applicationTitle(), QLatin1String(kQuestion)))
+    if (!dialogs.askYesNo(AppInfo::applicationTitle(), QCoreApplication::translate("SampleFiles", kQuestion)))
         return;
     // A program folder at the root would give "//Samples/", which a file URL reads as a host.
     const QString shown = NormalizePath(folder() + QLatin1Char('/'));

@@ -177,9 +177,10 @@ class Sandbox:
     def environment(self, display):
         # The program finds its converter beside itself, as it does when installed, whatever
         # converter the tests around it were told to use.
+        # It speaks English (LC_ALL below, no LANGUAGE), whatever the language of the machine.
         env = {key: value for key, value in os.environ.items()
                if not key.startswith(("QT_", "XDG_", "WAYLAND", "DBUS_SESSION"))
-               and key not in ("DISPLAY", "XAUTHORITY", "TMPDIR", "HOME", "VITRELLO_CONVERTER")}
+               and key not in ("DISPLAY", "XAUTHORITY", "TMPDIR", "HOME", "VITRELLO_CONVERTER", "LANGUAGE")}
         env.update({
             "DISPLAY": display,
             "HOME": self.home,

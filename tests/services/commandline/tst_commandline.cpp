@@ -331,7 +331,7 @@ void TestCommandLine::badUsage_data()
 
     QStringList everyColour;
     for (int index = 0; index < ColourTable::Count; ++index)
-        everyColour.append(ColourTable::label(index));
+        everyColour.append(ColourTable::name(index));
     everyColour.append(QStringLiteral("#RRGGBB"));
 
     QTest::newRow("unknown option") << QStringList{"--convert", "--beside", "--fast", "in/a.png"}

@@ -223,7 +223,7 @@ void RunModels::chooseColour(const QString &label)
         return;
     }
     for (int index = 0; index < ColourTable::Count; ++index)
-        if (ColourTable::label(index) == label)
+        if (ColourTable::name(index) == label)
             choices.setColourIndex(index);
 }
 
