@@ -447,7 +447,8 @@ void TestCommandLine::noWindowLibraries()
     QVERIFY2(libraries.contains(QLatin1String("libQt6Core.so.6")), qPrintable(loaded));
     const QRegularExpression window(QStringLiteral("libQt6(Widgets|Gui|OpenGL|XcbQpa)|libX|libxcb|libGL|libEGL|"
                                                    "libfontconfig|libfreetype|libharfbuzz"));
-    QCOMPARE(libraries.filter(window), QStringList());
+    const QStringList windowLibraries = libraries.filter(window);
+    QVERIFY2(windowLibraries.isEmpty(), qPrintable(windowLibraries.join(QLatin1String(", "))));
 }
 
 void TestCommandLine::settingsUntouched_data()
