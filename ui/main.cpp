@@ -99,10 +99,13 @@ QStringList absolutePaths(const QStringList &paths)
 
 } // namespace
 
+// vitrello-window: the program vitrello hands a start with a window over to, with its command
+// line unchanged.
 int main(int argc, char *argv[])
 {
-    // Read before any application object exists: converting, the help and the version need no
-    // display. options.paths() are the files and folders the window starts with.
+    // Read before any application object exists: started by itself with --convert, --help or
+    // --version, this program does what vitrello does, without a display. options.paths() are
+    // the files and folders the window starts with.
     const StartOptions options(StartOptions::fromMain(argc, argv));
     if (options.mode() != StartOptions::Mode::Window)
         return ConsoleMain::exec(argc, argv, options);

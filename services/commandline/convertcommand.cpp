@@ -79,6 +79,10 @@ ConvertCommand::ConvertCommand(const StartOptions &options, QObject *parent)
 
 void ConvertCommand::start()
 {
+    // Starting a converter (loading the picture library) takes longer than converting a small
+    // picture, so it starts first and loads while the paths are checked and the folders walked.
+    // Every path is at least one file; the run starts any further converters it can use.
+    m_run.prepareConvertersFor(int(m_options.paths().size()));
     if (!applyChoices())
         return;
     if (!listPaths())

@@ -84,16 +84,21 @@ QProcessEnvironment ConversionRun::converterEnvironment(int jobs) const
 
 void ConversionRun::prepareConverters()
 {
+    prepareConvertersFor(m_files.count());
+}
+
+void ConversionRun::prepareConvertersFor(int files)
+{
     if (m_running)
         return;
     const QString converter = ConverterProcess::program();
-    if (m_files.count() == 0 || !ConverterProcess::isInstalled(converter)) {
+    if (files <= 0 || !ConverterProcess::isInstalled(converter)) {
         m_pool->clear();
         return;
     }
     // No run needs more converters than it has files.
     const int jobs = parallelJobs();
-    m_pool->fill(converter, converterEnvironment(jobs), qMin(jobs, m_files.count()));
+    m_pool->fill(converter, converterEnvironment(jobs), qMin(jobs, files));
 }
 
 QStringList ConversionRun::temporaryFiles() const

@@ -73,6 +73,9 @@ public:
     // Starts the converters of the next run ahead while the list holds files, so that the run
     // need not wait for them; with an empty list, ends them. Nothing happens during a run.
     void prepareConverters();
+    // The same for a run of at least this many files that the list does not hold yet: the
+    // command line starts its converters before it walks its folders.
+    void prepareConvertersFor(int files);
     bool isRunning() const { return m_running; }
     // Converters are at work for the run (from the start of converting to ended()).
     bool isConverting() const { return m_converting; }

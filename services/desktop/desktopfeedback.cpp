@@ -87,3 +87,7 @@ void DesktopFeedback::updateLauncherEntry(double progress, bool visible)
     update << applicationUri() << properties;
     m_bus.send(update);
 }
+
+// The meta-object code goes with this file rather than with the rest of the services', so that
+// a program without a window (the command line) links none of Qt's D-Bus.
+#include "moc_desktopfeedback.cpp"

@@ -383,3 +383,7 @@ void SingleInstance::readMessage(QLocalSocket *peer)
     // tree lets events through, among them the end of this connection, which deletes the socket.
     QMetaObject::invokeMethod(this, [this, paths] { emit pathsReceived(paths); }, Qt::QueuedConnection);
 }
+
+// The meta-object code goes with this file rather than with the rest of the services', so that
+// a program without a window (the command line) links none of Qt's local sockets.
+#include "moc_singleinstance.cpp"

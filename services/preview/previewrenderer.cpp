@@ -362,3 +362,7 @@ void PreviewRenderer::closeFiles()
         *fd = -1;
     }
 }
+
+// The meta-object code goes with this file rather than with the rest of the services', so that
+// a program without pictures on screen (the command line) links no picture code of Qt's.
+#include "moc_previewrenderer.cpp"

@@ -84,6 +84,8 @@ private slots:
     void badUsage();
     void helpAndVersion_data();
     void helpAndVersion();
+    void noWindowLibraries_data();
+    void noWindowLibraries();
     void settingsUntouched_data();
     void settingsUntouched();
     void progressOnlyOnATerminal();
@@ -431,6 +433,60 @@ void TestCommandLine::helpAndVersion()
     QCOMPARE(result.err, QString());
     for (const QString &words : said)
         QVERIFY2(result.out.contains(words), qPrintable(words + QLatin1String(" not in: ") + result.out));
+}
+
+void TestCommandLine::noWindowLibraries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("--convert") << QStringList{"--convert", "--output", "out", "in/a.png"} << 0;
+    QTest::newRow("--version") << QStringList{"--version"} << 0;
+    QTest::newRow("--help") << QStringList{"--help"} << 0;
+    QTest::newRow("not understood") << QStringList{"--colour", "red"} << 2;
+}
+
+// Without a window the program loads none of the window's libraries (Qt's Widgets and Gui, X,
+// OpenGL, fonts): the system's loader lists every library it loads into the program.
+void TestCommandLine::noWindowLibraries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    QDir(sandbox.path()).mkpath(QStringLiteral("loader"));
+    QProcessEnvironment loaderTells = environment();
+    loaderTells.insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    // One file per process, named after its number.
+    loaderTells.insert(QStringLiteral("LD_DEBUG_OUTPUT"), sandbox.path("loader/files"));
+
+    QProcess program;
+    program.setProcessEnvironment(loaderTells);
+    program.setWorkingDirectory(sandbox.path());
+    program.start(m_program, arguments);
+    QVERIFY(program.waitForStarted(30000));
+    const qint64 programProcess = program.processId();
+    QVERIFY(program.waitForFinished(120000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), exitCode);
+    if (arguments.first() == QLatin1String("--convert")) {
+        const QString fault = transparencyFault(sandbox.path("in/a.png"), sandbox.path("out/a.png"));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // "file=libQt6Core.so.6 [0];  needed by ...": the program's own loads, not its converter's.
+    const QString loaded = QString::fromLocal8Bit(readBytes(sandbox.path("loader/files.%1").arg(programProcess)));
+    QStringList libraries;
+    const QRegularExpression file(QStringLiteral("\\bfile=(\\S+)"));
+    for (auto it = file.globalMatch(loaded); it.hasNext();)
+        libraries.append(it.next().captured(1));
+    QVERIFY2(libraries.contains(QLatin1String("libQt6Core.so.6")), qPrintable(loaded));
+    const QRegularExpression window(QStringLiteral("libQt6(Widgets|Gui|OpenGL|XcbQpa)|libX|libxcb|libGL|libEGL|"
+                                                   "libfontconfig|libfreetype|libharfbuzz"));
+    const QStringList windowLibraries = libraries.filter(window);
+    QVERIFY2(windowLibraries.isEmpty(), qPrintable(windowLibraries.join(QLatin1String(", "))));
 }
 
 void TestCommandLine::settingsUntouched_data()

@@ -398,10 +398,13 @@ void TestParallelRun::ownNamesAreHiddenAndUnique()
 void TestParallelRun::convertersStartedAhead_data()
 {
     QTest::addColumn<QString>("then");
-    QTest::newRow("the run uses them") << QStringLiteral("run");
-    QTest::newRow("the list is cleared") << QStringLiteral("clear");
-    QTest::newRow("the window closes") << QStringLiteral("abandon");
-    QTest::newRow("another converter is chosen") << QStringLiteral("other converter");
+    QTest::addColumn<bool>("beforeListing"); // started for the files before they are listed
+    QTest::newRow("the run uses them") << QStringLiteral("run") << false;
+    QTest::newRow("the list is cleared") << QStringLiteral("clear") << false;
+    QTest::newRow("the window closes") << QStringLiteral("abandon") << false;
+    QTest::newRow("another converter is chosen") << QStringLiteral("other converter") << false;
+    // As the command line does, before it walks its folders.
+    QTest::newRow("before listing, the run uses them") << QStringLiteral("run") << true;
 }
 
 // Converters are started while files are listed, before the click; the run converts on exactly
@@ -409,6 +412,7 @@ void TestParallelRun::convertersStartedAhead_data()
 void TestParallelRun::convertersStartedAhead()
 {
     QFETCH(QString, then);
+    QFETCH(bool, beforeListing);
     Sandbox sandbox;
     const QString log = sandbox.path(QStringLiteral("converters"));
     const QByteArray record = "echo $PPID >> '" + QFile::encodeName(log) + "'\nexit 100\n";
@@ -421,10 +425,16 @@ void TestParallelRun::convertersStartedAhead()
         names.append(QLatin1String(name));
         QVERIFY(drawImage(in + QLatin1Char('/') + names.last(), QStringLiteral("white")));
     }
+    if (beforeListing) {
+        window.run.prepareConvertersFor(1);
+        QCOMPARE(childProcesses().size(), 1);
+        window.run.prepareConvertersFor(int(names.size())); // no more than one per core
+    }
     window.addFiles(withFolder(in, names));
     window.saveBesideOriginals();
 
-    window.run.prepareConverters();
+    if (!beforeListing)
+        window.run.prepareConverters();
     const QStringList ahead = childProcesses();
     QCOMPARE(ahead.size(), 2);
     window.run.prepareConverters(); // already there: none more
