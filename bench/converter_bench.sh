@@ -61,11 +61,11 @@ total() { cat "$1"/* | wc -c | tr -d ' '; }
 children() { awk 'NR == 2 { s = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%.3f", s }' "$1"; }
 fresh() { rm -rf "$WORK/ours" "$WORK/theirs"; mkdir "$WORK/ours" "$WORK/theirs"; }
 
-measure() { # SET TIME-TARGET [SIZE-TARGET]: the figures of one set
+measure() { # SET SIZE TIME-TARGET [SIZE-TARGET]: the figures of one set, into $WORK/figures
     set_name=$1
     ls "$WORK/$set_name"/*.png > "$WORK/$set_name.list"
     count=$(wc -l < "$WORK/$set_name.list" | tr -d ' ')
-    echo "$set_name load average before (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     ours=""; theirs=""; ratios=""
     for run in $(seq 1 "$RUNS"); do
         fresh
@@ -76,32 +76,39 @@ measure() { # SET TIME-TARGET [SIZE-TARGET]: the figures of one set
         "$MOGRIFY" -path "$WORK/theirs" -fuzz 10% -transparent white "$WORK/$set_name"/*.png
         times > "$WORK/after"
         tc=$(awk -v a="$(children "$WORK/before")" -v b="$(children "$WORK/after")" 'BEGIN { printf "%.3f", b - a }')
-        echo "round $run: converter ${oc} s, mogrify ${tc} s processor time"
+        echo "$set_name round $run: converter ${oc} s, mogrify ${tc} s processor time"
         ours="$ours $oc"; theirs="$theirs $tc"; ratios="$ratios $(ratio "$oc" "$tc")"
     done
-    echo "$set_name load average after (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
+    load_after=$(cut -d' ' -f1-3 /proc/loadavg)
     for f in "$WORK/$set_name"/*.png; do
         if [ "$("$COMPARE" -metric AE "$WORK/ours/${f##*/}" "$WORK/theirs/${f##*/}" null: 2>&1)" != 0 ]; then
             echo "$set_name: ${f##*/} differs from mogrify's result" >&2
             exit 1
         fi
     done
-    OURS=$(echo "$ours" | median); THEIRS=$(echo "$theirs" | median); RATIO=$(echo "$ratios" | median)
-    OURS_SIZE=$(total "$WORK/ours"); THEIRS_SIZE=$(total "$WORK/theirs"); IN_SIZE=$(total "$WORK/$set_name")
-    echo "$set_name: $count files, $IN_SIZE bytes"
-    echo "$set_name converter processor time (s): $OURS"
-    echo "$set_name mogrify processor time (s): $THEIRS"
-    echo "$set_name converter / mogrify processor time: $RATIO  (target: at most $2) $(verdict "$RATIO" "$2")"
-    echo "$set_name converter results (bytes): $OURS_SIZE"
-    echo "$set_name mogrify results (bytes): $THEIRS_SIZE"
+    RATIO=$(echo "$ratios" | median)
+    OURS_SIZE=$(total "$WORK/ours"); THEIRS_SIZE=$(total "$WORK/theirs")
     SIZE_RATIO=$(ratio "$OURS_SIZE" "$THEIRS_SIZE")
-    if [ $# -gt 2 ]; then
-        echo "$set_name converter / mogrify size: $SIZE_RATIO  (target: at most $3) $(verdict "$SIZE_RATIO" "$3")"
-    else
-        echo "$set_name converter / mogrify size: $SIZE_RATIO"
-    fi
+    {
+        echo "$set_name: $count files of $2, $(total "$WORK/$set_name") bytes"
+        echo "$set_name load average before (1, 5, 15 min): $load_before"
+        echo "$set_name converter processor time: $(echo "$ours" | median) s"
+        echo "$set_name mogrify processor time: $(echo "$theirs" | median) s"
+        echo "$set_name converter / mogrify processor time: $RATIO  (target: at most $3) $(verdict "$RATIO" "$3")"
+        echo "$set_name converter results: $OURS_SIZE bytes"
+        echo "$set_name mogrify results: $THEIRS_SIZE bytes"
+        if [ $# -gt 3 ]; then
+            echo "$set_name converter / mogrify size: $SIZE_RATIO  (target: at most $4) $(verdict "$SIZE_RATIO" "$4")"
+        else
+            echo "$set_name converter / mogrify size: $SIZE_RATIO"
+        fi
+        echo "$set_name load average after (1, 5, 15 min): $load_after"
+    } >> "$WORK/figures"
 }
 
-echo "Cores: $(nproc); every result checked pixel by pixel against mogrify's"
-measure large "$LARGE_TARGET" 1
-measure small "$SMALL_TARGET"
+: > "$WORK/figures"
+measure large 1600x1200 "$LARGE_TARGET" 1
+measure small 128x128 "$SMALL_TARGET"
+echo
+echo "Over $RUNS rounds, on $(nproc) cores, every result the same pixels as mogrify's:"
+cat "$WORK/figures"

@@ -16,7 +16,6 @@
 #include "converter/request.h"
 #include "converter/webpanimation.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -76,8 +75,7 @@ bool writePicture(MagickWand *wand, const OutputFormat &written, OutputFile &out
 {
     if (!PngWriter::writes(written.coder()))
         return MagickWriteImagesFile(wand, out.stream()) != MagickFalse;
-    const std::vector<unsigned char> file = PngWriter().write(wand);
-    return !file.empty() && std::fwrite(file.data(), 1, file.size(), out.stream()) == file.size();
+    return PngWriter().write(wand, out.stream());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,20 +37,23 @@ std::uint32_t bigEndian(const unsigned char *bytes)
     return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 | std::uint32_t(bytes[2]) << 8 | bytes[3];
 }
 
-void putBigEndian(std::vector<unsigned char> &out, std::uint32_t value)
+bool putBigEndian(std::FILE *out, std::uint32_t value)
 {
     const unsigned char bytes[4] = {(unsigned char)(value >> 24), (unsigned char)(value >> 16),
                                     (unsigned char)(value >> 8), (unsigned char)value};
-    out.insert(out.end(), bytes, bytes + 4);
+    return std::fwrite(bytes, 1, 4, out) == 4;
 }
 
-void putChunk(std::vector<unsigned char> &out, const char *type, const unsigned char *data, std::size_t length)
+bool put(std::FILE *out, const unsigned char *bytes, std::size_t length)
 {
-    putBigEndian(out, std::uint32_t(length));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data, data + length);
-    putBigEndian(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
+    return std::fwrite(bytes, 1, length, out) == length;
+}
+
+bool putChunk(std::FILE *out, const char *type, const unsigned char *data, std::size_t length)
+{
+    const std::uint32_t crc = libdeflate_crc32(libdeflate_crc32(0, type, 4), data, length);
+    return putBigEndian(out, std::uint32_t(length)) && std::fwrite(type, 1, 4, out) == 4 && put(out, data, length)
+           && putBigEndian(out, crc);
 }
 
 unsigned char paethPredictor(int left, int above, int aboveLeft)
@@ -131,23 +136,26 @@ private:
     std::array<std::vector<unsigned char>, Paeth + 1> m_candidates;
 };
 
-std::vector<unsigned char> storeAnew(const unsigned char *file, std::size_t length)
+// Holds at most the file, then the rows and the file, then the rows and their compressed form
+// (the file's chunks but the rows' aside): a picture's rows may take a gigabyte.
+bool storeAnew(Blob file, std::size_t length, std::FILE *out)
 {
-    if (length < sizeof Signature || std::memcmp(file, Signature, sizeof Signature) != 0)
-        return {};
-    // The chunks before the rows, the stored rows themselves, and the chunks after them.
-    std::size_t rowsStart = 0, rowsEnd = 0, end = sizeof Signature;
-    std::vector<unsigned char> stored;
+    unsigned char *bytes = file.get();
+    if (length < sizeof Signature || std::memcmp(bytes, Signature, sizeof Signature) != 0)
+        return false;
+    // The chunks before the rows, the rows, and the chunks after them. The rows' data is
+    // gathered in place, at the start of their first chunk, as the chunks are walked.
+    std::size_t rowsStart = 0, rowsEnd = 0, gathered = 0, end = sizeof Signature;
     std::uint32_t width = 0, height = 0, depth = 0, type = 0;
     bool header = false, ended = false;
-    for (std::size_t &at = end; !ended;) {
-        if (length - at < 12)
-            return {};
-        const std::size_t size = bigEndian(file + at);
-        if (size > length - at - 12)
-            return {};
-        const unsigned char *kind = file + at + 4;
-        const unsigned char *data = file + at + 8;
+    while (!ended) {
+        if (length - end < 12)
+            return false;
+        const std::size_t size = bigEndian(bytes + end);
+        if (size > length - end - 12)
+            return false;
+        const unsigned char *kind = bytes + end + 4;
+        const unsigned char *data = bytes + end + 8;
         if (std::memcmp(kind, "IHDR", 4) == 0 && size == 13) {
             width = bigEndian(data);
             height = bigEndian(data + 4);
@@ -155,22 +163,23 @@ std::vector<unsigned char> storeAnew(const unsigned char *file, std::size_t leng
             type = data[9];
             // Compression and filter method 0, no interlacing.
             if (data[10] != 0 || data[11] != 0 || data[12] != 0)
-                return {};
+                return false;
             header = true;
         } else if (std::memcmp(kind, "IDAT", 4) == 0) {
             if (rowsStart == 0)
-                rowsStart = at;
-            else if (rowsEnd != at)
-                return {};
-            rowsEnd = at + 12 + size;
-            stored.insert(stored.end(), data, data + size);
+                rowsStart = end;
+            else if (rowsEnd != end)
+                return false;
+            rowsEnd = end + 12 + size;
+            std::memmove(bytes + rowsStart + gathered, data, size);
+            gathered += size;
         } else if (std::memcmp(kind, "IEND", 4) == 0) {
             ended = true;
         }
-        at += 12 + size;
+        end += 12 + size;
     }
     if (!header || rowsStart == 0 || width == 0 || height == 0)
-        return {};
+        return false;
 
     std::size_t channels = 0;
     switch (type) {
@@ -179,10 +188,10 @@ std::vector<unsigned char> storeAnew(const unsigned char *file, std::size_t leng
     case PaletteType: channels = 1; break;
     case 4: channels = 2; break;          // grey and alpha
     case 6: channels = 4; break;          // RGBA
-    default: return {};
+    default: return false;
     }
     if (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16)
-        return {};
+        return false;
     const std::size_t bits = channels * depth;
     const std::size_t rowBytes = (std::size_t(width) * bits + 7) / 8;
     const std::size_t pixelBytes = std::max<std::size_t>(1, bits / 8);
@@ -193,10 +202,12 @@ std::vector<unsigned char> storeAnew(const unsigned char *file, std::size_t leng
     const Decompressor decompressor(libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
     if (!decompressor)
         throw std::bad_alloc();
-    if (libdeflate_zlib_decompress(decompressor.get(), stored.data(), stored.size(), raw.get(), rawSize, nullptr)
+    if (libdeflate_zlib_decompress(decompressor.get(), bytes + rowsStart, gathered, raw.get(), rawSize, nullptr)
         != LIBDEFLATE_SUCCESS)
-        return {};
-    stored = std::vector<unsigned char>();
+        return false;
+    const std::vector<unsigned char> before(bytes, bytes + rowsStart);
+    const std::vector<unsigned char> after(bytes + rowsEnd, bytes + end);
+    file.reset();
 
     // Each row is filtered in place; the row above is kept as it was before.
     // Palette pictures and those of less than 8 bits a pixel compress best unfiltered.
@@ -206,7 +217,7 @@ std::vector<unsigned char> storeAnew(const unsigned char *file, std::size_t leng
     for (std::size_t y = 0; y < height; ++y) {
         unsigned char *row = raw.get() + y * (rowBytes + 1);
         if (row[0] != None)
-            return {};
+            return false;
         if (adaptive) {
             std::memcpy(current.data(), row + 1, rowBytes);
             const std::vector<unsigned char> &best = filters.best(current.data(), above.data());
@@ -221,16 +232,13 @@ std::vector<unsigned char> storeAnew(const unsigned char *file, std::size_t leng
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
     const std::unique_ptr<unsigned char[]> compressed(new unsigned char[bound]);
     const std::size_t compressedSize = libdeflate_zlib_compress(compressor.get(), raw.get(), rawSize, compressed.get(), bound);
-    if (compressedSize == 0)
-        return {};
-
-    std::vector<unsigned char> out;
-    out.reserve(end - (rowsEnd - rowsStart) + compressedSize + 12 * (compressedSize / LargestChunk + 1));
-    out.insert(out.end(), file, file + rowsStart);
-    for (std::size_t at = 0; at < compressedSize; at += LargestChunk)
-        putChunk(out, "IDAT", compressed.get() + at, std::min(LargestChunk, compressedSize - at));
-    out.insert(out.end(), file + rowsEnd, file + end);
-    return out;
+    if (compressedSize == 0 || !put(out, before.data(), before.size()))
+        return false;
+    for (std::size_t at = 0; at < compressedSize; at += LargestChunk) {
+        if (!putChunk(out, "IDAT", compressed.get() + at, std::min(LargestChunk, compressedSize - at)))
+            return false;
+    }
+    return put(out, after.data(), after.size());
 }
 
 } // namespace
@@ -241,27 +249,23 @@ bool PngWriter::writes(const std::string &coder)
     return std::find(coders.begin(), coders.end(), coder) != coders.end();
 }
 
-std::vector<unsigned char> PngWriter::write(MagickWand *picture) const
+bool PngWriter::write(MagickWand *picture, std::FILE *out) const
 {
     // ImageMagick's PNG encoder takes the quality's tens as zlib's level and its units as the
     // filter: 1 with level 0 stores the rows as they are, unfiltered, which costs little more
-    // than copying them.
-    // (The wand's quality, not the picture's, is the encoder's.)
+    // than copying them. (The wand's quality, not the picture's, is the encoder's.)
     const std::size_t quality = MagickGetCompressionQuality(picture);
     if (!MagickSetCompressionQuality(picture, 1) || !MagickSetOption(picture, "png:compression-level", "0"))
-        return {};
+        return false;
     std::size_t length = 0;
-    const Blob file(MagickGetImageBlob(picture, &length), &MagickRelinquishMemory);
+    Blob file(MagickGetImageBlob(picture, &length), &MagickRelinquishMemory);
     MagickSetCompressionQuality(picture, quality);
     MagickDeleteOption(picture, "png:compression-level");
-    return file ? recompress(file.get(), length) : std::vector<unsigned char>();
-}
-
-std::vector<unsigned char> PngWriter::recompress(const unsigned char *file, std::size_t length)
-{
+    if (!file)
+        return false;
     try {
-        return storeAnew(file, length);
+        return storeAnew(std::move(file), length, out);
     } catch (const std::bad_alloc &) {
-        return {};
+        return false;
     }
 }

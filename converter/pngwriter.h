@@ -2,12 +2,11 @@
 
 #include "converter/magickapi.h"
 
-#include <cstddef>
+#include <cstdio>
 #include <string>
-#include <vector>
 
 // Writes a picture as PNG with libdeflate, which compresses the rows several times faster than
-// zlib and a little smaller. ImageMagick still decides everything the file holds: its encoder
+// zlib, to about the same size. ImageMagick still decides everything the file holds: its encoder
 // writes the picture with its rows stored uncompressed and unfiltered, in the bit depth,
 // colour type and palette (with or without tRNS) it chooses, with the chunks it chooses (no
 // time of writing: the converter leaves those out). The writer keeps every chunk as it is and
@@ -22,12 +21,9 @@ public:
     // PNG00), whose rows the writer can store.
     static bool writes(const std::string &coder);
 
-    // The PNG file of the wand's current picture, in the format of the wand's coder. Empty
-    // when ImageMagick could not encode the picture (the wand's exception says why), when its
-    // file is not one the writer knows (interlaced), or when memory runs out.
-    std::vector<unsigned char> write(MagickWand *picture) const;
-
-    // A PNG file's rows stored anew, filtered and compressed as above; every other chunk kept
-    // as it is. Empty when the file is not a whole, non-interlaced PNG file.
-    static std::vector<unsigned char> recompress(const unsigned char *file, std::size_t length);
+    // Writes the PNG file of the wand's current picture, in the format of the wand's coder, to
+    // out. False when ImageMagick could not encode the picture (the wand's exception says why),
+    // when its file is not one the writer knows (interlaced), when memory runs out or when out
+    // refuses the bytes (part of the file may have been written).
+    bool write(MagickWand *picture, std::FILE *out) const;
 };
