@@ -520,6 +520,11 @@ void ConverterPixelsTest::pngResultsReadBack_data()
                                     "-colorspace", "Gray"};
     const QStringList plasma{"-seed", "3", "-size", "48x32", "plasma:", "-fill", "white", "-draw",
                              "rectangle 4,4 15,15"};
+    // Bands whose rows are best filtered by each of the row filters in turn: ramps across rows
+    // that start anywhere (Sub), ramps down columns that start anywhere (Up), a plane (Paeth).
+    const QStringList bands{"-size", "64x48", "xc:", "-fx",
+                            "j<16 ? (i/64 + (j*j%7)/7)/2 : j<32 ? (j/48 + (i*i%5)/5)/2 : (i+j)/112",
+                            "-fill", "red", "-draw", "point 0,0", "-fill", "white", "-draw", "rectangle 2,2 5,5"};
     // Larger than one IDAT chunk of the writer holds, compressed.
     const QStringList largePlasma{"-seed", "4", "-size", "700x500", "plasma:", "-fill", "white", "-draw",
                                   "rectangle 40,40 200,150", "-depth", "16"};
@@ -545,6 +550,8 @@ void ConverterPixelsTest::pngResultsReadBack_data()
     QTest::newRow("RGBA, 8 bits, png32") << plasma << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png32") << 6 << 8 << false;
     QTest::newRow("RGBA, 16 bits") << plasma << "PNG48:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 6 << 16 << false;
     QTest::newRow("RGBA, 16 bits, fuzz 10") << plasma << "PNG48:in.png" << QByteArray("white") << 10.0 << QByteArray("png") << 6 << 16 << false;
+    QTest::newRow("RGBA, 8 bits, every filter, png32") << bands + QStringList{"-depth", "8"} << "in.png" << QByteArray("white") << 0.0 << QByteArray("png32") << 6 << 8 << false;
+    QTest::newRow("RGBA, 16 bits, every filter") << bands + QStringList{"-depth", "16"} << "in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 6 << 16 << false;
     // What the preview asks for.
     QTest::newRow("RGBA, 16 bits, png64") << plasma << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png64") << 6 << 16 << false;
     QTest::newRow("RGBA, 16 bits, several IDAT chunks") << largePlasma << "in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 6 << 16 << false;
