@@ -10,6 +10,7 @@
 #include "converter/magicksession.h"
 #include "converter/outputfile.h"
 #include "converter/outputformat.h"
+#include "converter/pngwriter.h"
 #include "converter/protocol.h"
 #include "converter/reply.h"
 #include "converter/request.h"
@@ -66,6 +67,15 @@ Reply libraryFailure(MagickWand *wand, const FileDeadline &deadline, const Resou
     if (severity < ErrorException || text.empty())
         text = "ImageMagick could not " + step;
     return failed(ConverterProtocol::LibraryError, text);
+}
+
+// A picture of one frame, in the written format: a PNG by the converter's own writer (see
+// PngWriter), anything else by ImageMagick's encoder.
+bool writePicture(MagickWand *wand, const OutputFormat &written, OutputFile &out)
+{
+    if (!PngWriter::writes(written.coder()))
+        return MagickWriteImagesFile(wand, out.stream()) != MagickFalse;
+    return PngWriter().write(wand, out.stream());
 }
 
 } // namespace
@@ -179,7 +189,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     if (!out.stream())
         return failed(ConverterProtocol::WriteError, out.problem());
     const bool encoded = animation && !oneFrame ? AnimationEncoder(deadline).encode(wand.get(), written.coder(), out)
-                                   : MagickWriteImagesFile(wand.get(), out.stream()) != MagickFalse;
+                                   : writePicture(wand.get(), written, out);
     if (!encoded || failedIn(wand.get()) || out.empty() || deadline.passed())
         return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     if (!out.deliver())

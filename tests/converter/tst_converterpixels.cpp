@@ -5,6 +5,7 @@
 #include "converter/gifwriter.h"
 #include "converter/magickhandles.h"
 #include "converter/magicksession.h"
+#include "converter/pngwriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <png.h>
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 using namespace ConverterTestKit;
 
@@ -32,6 +38,9 @@ private slots:
     void initTestCase();
     void sameAsCommandLine_data();
     void sameAsCommandLine();
+    void pngResultsReadBack_data();
+    void pngResultsReadBack();
+    void pngResultsComeFromTheWriter();
     void animationsPlayAsPainted_data();
     void animationsPlayAsPainted();
     void webPAnimationPlaysAsPainted();
@@ -253,6 +262,65 @@ QByteArray playedAlpha(const QString &file)
     return alpha;
 }
 
+// A PNG file as libpng reads it: its header's choices, whether it carries a time of writing
+// (tIME, or text under a "date:" key), and every pixel expanded to 16-bit RGBA, big-endian.
+struct LibpngPicture
+{
+    bool read = false;
+    int colourType = -1;
+    int depth = 0;
+    bool transparencyChunk = false; // tRNS
+    bool stamped = false;
+    QByteArray pixels;
+};
+
+void readWithLibpng(std::FILE *file, LibpngPicture &picture)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Everything that a failure (a long jump back here) must free is made before it.
+    std::vector<png_bytep> rows;
+    if (info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_read_info(png, info);
+        picture.colourType = png_get_color_type(png, info);
+        picture.depth = png_get_bit_depth(png, info);
+        picture.transparencyChunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+        png_set_expand(png);
+        png_set_expand_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xffff, PNG_FILLER_AFTER);
+        png_read_update_info(png, info);
+        const png_uint_32 width = png_get_image_width(png, info);
+        const png_uint_32 height = png_get_image_height(png, info);
+        if (png_get_rowbytes(png, info) == std::size_t(width) * 8) {
+            picture.pixels.resize(qsizetype(width) * height * 8);
+            for (png_uint_32 y = 0; y < height; ++y)
+                rows.push_back(reinterpret_cast<png_bytep>(picture.pixels.data()) + std::size_t(y) * width * 8);
+            png_read_image(png, rows.data());
+            // The chunks after the rows, which hold a time of writing as often as those before.
+            png_read_end(png, info);
+            png_textp texts = nullptr;
+            const int count = png_get_text(png, info, &texts, nullptr);
+            for (int i = 0; i < count; ++i)
+                picture.stamped = picture.stamped || QByteArray(texts[i].key).startsWith("date:");
+            picture.stamped = picture.stamped || png_get_valid(png, info, PNG_INFO_tIME) != 0;
+            picture.read = true;
+        }
+    }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+}
+
+LibpngPicture readWithLibpng(const QString &path)
+{
+    LibpngPicture picture;
+    if (std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb")) {
+        readWithLibpng(file, picture);
+        std::fclose(file);
+    }
+    return picture;
+}
+
 // "[-fuzz N%] -transparent COLOUR", as the command line is told what the converter is asked.
 QStringList painting(const QByteArray &colour, double fuzz)
 {
@@ -414,6 +482,146 @@ void ConverterPixelsTest::sameAsCommandLine()
     QVERIFY(!expectedPixels.isEmpty());
     const QString difference = firstDifference(pixels(ours), expectedPixels);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// PNG results are written by the converter's own writer (see PngWriter) in every bit depth and
+// colour type ImageMagick chooses for them: each must be the choice the command line makes, a
+// file libpng reads without a complaint, and the command line's pixels, read by libpng and by
+// ImageMagick; none carries a time of writing.
+void ConverterPixelsTest::pngResultsReadBack_data()
+{
+    QTest::addColumn<QStringList>("drawing");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QByteArray>("colour");
+    QTest::addColumn<double>("fuzz");
+    QTest::addColumn<QByteArray>("extension");
+    QTest::addColumn<int>("colourType"); // 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<bool>("transparencyChunk"); // tRNS
+
+    const QStringList twoColours{"-size", "48x32", "xc:red", "-fill", "blue", "-draw", "rectangle 4,4 19,27",
+                                 "-type", "Palette"};
+    const QStringList redAndWhite{"-size", "48x32", "xc:red", "-fill", "white", "-draw", "rectangle 4,4 19,27",
+                                  "-type", "Palette"};
+    const QStringList sixColours{"-size", "48x32", "xc:red", "-fill", "white", "-draw", "rectangle 4,4 19,27",
+                                 "-fill", "blue", "-draw", "circle 34,16 40,16", "-fill", "yellow", "-draw",
+                                 "rectangle 30,2 40,6", "-fill", "navy", "-draw", "rectangle 2,28 10,30",
+                                 "-fill", "orange", "-draw", "point 1,1"};
+    const QStringList sixtyColours{"-seed", "3", "-size", "48x32", "plasma:", "-dither", "FloydSteinberg", "-colors",
+                                   "60", "-fill", "white", "-draw", "rectangle 4,4 15,15"};
+    const QStringList greys{"-size", "48x32", "gradient:gray20-gray90", "-colorspace", "Gray"};
+    const QStringList whiteToBlack{"-size", "48x32", "gradient:white-black", "-colorspace", "Gray"};
+    const QStringList fourGreys{"-size", "48x32", "xc:black", "-fill", "#555555", "-draw", "rectangle 4,4 19,27",
+                                "-fill", "#aaaaaa", "-draw", "rectangle 20,4 30,27", "-fill", "white", "-draw",
+                                "point 1,1", "-colorspace", "Gray"};
+    const QStringList sixGreys = fourGreys + QStringList{"-fill", "gray20", "-draw", "point 2,2", "-fill", "gray40",
+                                                        "-draw", "point 3,3"};
+    const QStringList blackAndWhite{"-size", "48x32", "xc:black", "-fill", "white", "-draw", "rectangle 4,4 19,27",
+                                    "-colorspace", "Gray"};
+    const QStringList plasma{"-seed", "3", "-size", "48x32", "plasma:", "-fill", "white", "-draw",
+                             "rectangle 4,4 15,15"};
+    // Bands whose rows are best filtered by each of the row filters in turn: ramps across rows
+    // that start anywhere (Sub), ramps down columns that start anywhere (Up), a plane (Paeth).
+    const QStringList bands{"-size", "64x48", "xc:", "-fx",
+                            "j<16 ? (i/64 + (j*j%7)/7)/2 : j<32 ? (j/48 + (i*i%5)/5)/2 : (i+j)/112",
+                            "-fill", "red", "-draw", "point 0,0", "-fill", "white", "-draw", "rectangle 2,2 5,5"};
+    // Larger than one IDAT chunk of the writer holds, compressed.
+    const QStringList largePlasma{"-seed", "4", "-size", "700x500", "plasma:", "-fill", "white", "-draw",
+                                  "rectangle 40,40 200,150", "-depth", "16"};
+
+    QTest::newRow("palette, 2 bits") << twoColours << "in.png" << QByteArray("black") << 0.0 << QByteArray("png") << 3 << 2 << false;
+    QTest::newRow("palette, 2 bits, tRNS") << redAndWhite << "in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 3 << 2 << true;
+    QTest::newRow("palette, 4 bits") << sixColours << "PNG8:in.png" << QByteArray("black") << 0.0 << QByteArray("png") << 3 << 4 << false;
+    QTest::newRow("palette, 4 bits, tRNS") << sixColours << "PNG8:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 3 << 4 << true;
+    QTest::newRow("palette, 8 bits") << sixtyColours << "PNG8:in.png" << QByteArray("black") << 0.0 << QByteArray("png") << 3 << 8 << false;
+    QTest::newRow("palette, 8 bits, tRNS") << sixtyColours << "PNG8:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 3 << 8 << true;
+    QTest::newRow("palette, 8 bits, tRNS, fuzz 10") << sixtyColours << "PNG8:in.png" << QByteArray("white") << 10.0 << QByteArray("png8") << 3 << 8 << true;
+    QTest::newRow("grey, 1 bit") << blackAndWhite << "in.png" << QByteArray("none") << 0.0 << QByteArray("png") << 0 << 1 << false;
+    QTest::newRow("grey, 2 bits, tRNS") << fourGreys << "in.png" << QByteArray("black") << 0.0 << QByteArray("png") << 0 << 2 << true;
+    QTest::newRow("grey, 4 bits, tRNS") << sixGreys << "in.png" << QByteArray("black") << 0.0 << QByteArray("png") << 0 << 4 << true;
+    QTest::newRow("grey, 8 bits") << greys + QStringList{"-depth", "8"} << "in.png" << QByteArray("black") << 0.0 << QByteArray("png") << 0 << 8 << false;
+    QTest::newRow("grey, 16 bits") << greys + QStringList{"-depth", "16"} << "in.png" << QByteArray("black") << 0.0 << QByteArray("png") << 0 << 16 << false;
+    QTest::newRow("grey and alpha, 8 bits") << whiteToBlack + QStringList{"-depth", "8"} << "in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 4 << 8 << false;
+    QTest::newRow("grey and alpha, 16 bits") << whiteToBlack + QStringList{"-depth", "16"} << "in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 4 << 16 << false;
+    QTest::newRow("RGB, 8 bits, tRNS") << plasma << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png24") << 2 << 8 << true;
+    QTest::newRow("RGB, 16 bits, tRNS") << plasma << "PNG48:in.png" << QByteArray("white") << 0.0 << QByteArray("png48") << 2 << 16 << true;
+    QTest::newRow("RGBA, 8 bits") << plasma << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 6 << 8 << false;
+    QTest::newRow("RGBA, 8 bits, fuzz 10") << plasma << "PNG24:in.png" << QByteArray("white") << 10.0 << QByteArray("png") << 6 << 8 << false;
+    QTest::newRow("RGBA, 8 bits, png32") << plasma << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png32") << 6 << 8 << false;
+    QTest::newRow("RGBA, 16 bits") << plasma << "PNG48:in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 6 << 16 << false;
+    QTest::newRow("RGBA, 16 bits, fuzz 10") << plasma << "PNG48:in.png" << QByteArray("white") << 10.0 << QByteArray("png") << 6 << 16 << false;
+    QTest::newRow("RGBA, 8 bits, every filter, png32") << bands + QStringList{"-depth", "8"} << "in.png" << QByteArray("white") << 0.0 << QByteArray("png32") << 6 << 8 << false;
+    QTest::newRow("RGBA, 16 bits, every filter") << bands + QStringList{"-depth", "16"} << "in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 6 << 16 << false;
+    // What the preview asks for.
+    QTest::newRow("RGBA, 16 bits, png64") << plasma << "PNG24:in.png" << QByteArray("white") << 0.0 << QByteArray("png64") << 6 << 16 << false;
+    QTest::newRow("RGBA, 16 bits, several IDAT chunks") << largePlasma << "in.png" << QByteArray("white") << 0.0 << QByteArray("png") << 6 << 16 << false;
+    QTest::newRow("JPEG written as PNG") << plasma << "in.jpg" << QByteArray("white") << 10.0 << QByteArray("png") << 6 << 8 << false;
+}
+
+void ConverterPixelsTest::pngResultsReadBack()
+{
+    QFETCH(int, colourType);
+    QFETCH(int, depth);
+    QFETCH(bool, transparencyChunk);
+
+    const QTemporaryDir folder(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const ConvertedRow row = convertRow(folder);
+    QVERIFY(!row.in.isEmpty());
+    QCOMPARE(row.reply.value(QByteArray()), QByteArray("done"));
+    QVERIFY(runConverter(QStringList{row.in} + painting(row.colour, row.fuzz) + QStringList{row.theirs}));
+
+    const LibpngPicture theirs = readWithLibpng(row.theirs);
+    QVERIFY(theirs.read);
+    QCOMPARE(theirs.colourType, colourType);
+    QCOMPARE(theirs.depth, depth);
+    QCOMPARE(theirs.transparencyChunk, transparencyChunk);
+    const LibpngPicture ours = readWithLibpng(row.ours);
+    QVERIFY2(ours.read, "libpng cannot read the result");
+    QCOMPARE(ours.colourType, colourType);
+    QCOMPARE(ours.depth, depth);
+    QCOMPARE(ours.transparencyChunk, transparencyChunk);
+    QVERIFY(!ours.stamped);
+    QVERIFY2(ours.pixels == theirs.pixels, qPrintable(firstDifference(ours.pixels, theirs.pixels)));
+
+    QCOMPARE(ConverterTestKit::frames(row.ours), ConverterTestKit::frames(row.theirs));
+    const QByteArray expectedPixels = pixels(row.theirs);
+    QVERIFY(!expectedPixels.isEmpty());
+    const QString difference = firstDifference(pixels(row.ours), expectedPixels);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A PNG result is the writer's file, not ImageMagick's encoder's (which compresses with zlib,
+// several times slower): the same bytes as the writer gives for the painted picture.
+void ConverterPixelsTest::pngResultsComeFromTheWriter()
+{
+    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const QString folder = row.path() + QLatin1Char('/');
+    const QString in = drawn(scene(), "PNG24:in.png", folder);
+    QVERIFY(!in.isEmpty());
+    const QString ours = folder + QLatin1String("ours.png");
+    Converter converter(session());
+    QCOMPARE(convert(converter, in, ours, "white", 0, "png").value(QByteArray()), QByteArray("done"));
+    QFile result(ours);
+    QVERIFY(result.open(QIODevice::ReadOnly));
+
+    const Wand painted(NewMagickWand(), &DestroyMagickWand);
+    QVERIFY(MagickReadImage(painted.get(), QFile::encodeName(in).constData()));
+    const Colour white(NewPixelWand(), &DestroyPixelWand);
+    QVERIFY(PixelSetColor(white.get(), "white"));
+    QVERIFY(MagickTransparentPaintImage(painted.get(), white.get(), 0.0, 0.0, MagickFalse));
+    QVERIFY(MagickSetImageFormat(painted.get(), "PNG"));
+    QVERIFY(MagickSetOption(painted.get(), "png:exclude-chunk", "date,time"));
+    char *written = nullptr;
+    std::size_t length = 0;
+    std::FILE *file = ::open_memstream(&written, &length);
+    QVERIFY(file);
+    const bool wrote = PngWriter().write(painted.get(), file);
+    std::fclose(file);
+    const QByteArray expected(written, qsizetype(length));
+    std::free(written);
+    QVERIFY(wrote);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(result.readAll(), expected);
 }
 
 void ConverterPixelsTest::animationsPlayAsPainted_data()
@@ -585,6 +793,11 @@ void ConverterPixelsTest::sameBytesOnEveryRun_data()
     // Written by ImageMagick's encoder, which chooses 256 of the colours.
     QTest::newRow("GIF animation of many colours") << manyColoursAnimation() << "in.webp" << QByteArray("gif")
                                                    << none;
+    // Written by the converter's PNG writer; ImageMagick's encoder would put the time of
+    // writing in.
+    QTest::newRow("PNG") << scene() << "PNG24:in.png" << QByteArray("png") << none;
+    QTest::newRow("PNG, palette") << scene() << "PNG8:in.png" << QByteArray("png") << none;
+    QTest::newRow("PNG, 16 bits, as the preview asks") << scene() << "PNG48:in.png" << QByteArray("png64") << none;
     QTest::newRow("TIFF") << scene() << "in.tif" << QByteArray("tif") << none;
     QTest::newRow("TIFF with a time of writing")
         << scene() + QStringList{"-define", "tiff:timestamp=" + QString::fromLatin1(stamp)} << "in.tif"
