@@ -128,6 +128,14 @@ QString UserChoices::converterColour() const
     return ColourTable::converterName(m_colourIndex);
 }
 
+Recipe UserChoices::recipe() const
+{
+    Recipe recipe;
+    recipe.colour = converterColour().toStdString();
+    recipe.tolerance = m_tolerance;
+    return recipe;
+}
+
 void UserChoices::setCustomColour(const QString &hex)
 {
     m_customColour = hex.toLower();

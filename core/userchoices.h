@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/recipe.h"
+
 #include <QObject>
 #include <QString>
 
@@ -64,6 +66,10 @@ public:
     // in percent of the colour range (0 to 100; 0 is an exact match).
     int tolerance() const { return m_tolerance; }
     void setTolerance(int percent);
+
+    // What becomes transparent and how, as the converter takes it: the one place where the
+    // choices become a recipe, for the run and the preview alike.
+    Recipe recipe() const;
 
     // "Keep folder structure": a file that came in through a folder is saved in the same
     // folders below the output folder as it was below that folder.

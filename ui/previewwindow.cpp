@@ -211,7 +211,7 @@ void PreviewWindow::render()
         return;
     }
     m_message->setText(tr("Converting…"));
-    m_renderer.render(m_path, colour, m_choices.tolerance(), m_frame);
+    m_renderer.render(m_path, m_choices.recipe(), m_frame);
 }
 
 void PreviewWindow::showFrame(int frame)

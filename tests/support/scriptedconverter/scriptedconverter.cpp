@@ -1,8 +1,8 @@
 #include "scriptedconverter.h"
 
-#include "converter/protocol.h"
-#include "converter/reply.h"
-#include "converter/request.h"
+#include "protocol/protocol.h"
+#include "protocol/reply.h"
+#include "protocol/request.h"
 
 #include <cerrno>
 #include <csignal>
@@ -49,8 +49,8 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
 {
     const int errors = ::memfd_create("script-errors", MFD_CLOEXEC);
     if (errors < 0)
-        return Reply::failed(ConverterProtocol::LibraryError)
-            .add(ConverterProtocol::MessageKey, std::string("no file for the script's errors: ") + std::strerror(errno));
+        return Reply::failure(ConverterProtocol::LibraryError)
+            .withMessage(std::string("no file for the script's errors: ") + std::strerror(errno));
     const std::string in = descriptorPath(input);
     const std::string out = descriptorPath(output);
     const pid_t parent = ::getpid();
@@ -64,7 +64,7 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
         ::fcntl(input, F_SETFD, 0);
         ::fcntl(output, F_SETFD, 0);
         const char *arguments[] = {m_script.c_str(), "-define", "filename:literal=true", in.c_str(),
-                                   "-transparent", request.colour().c_str(), out.c_str(), nullptr};
+                                   "-transparent", request.recipe.colour.c_str(), out.c_str(), nullptr};
         ::execv(m_script.c_str(), const_cast<char *const *>(arguments));
         const char *reason = std::strerror(errno);
         for (const char *part : {"cannot run ", m_script.c_str(), ": ", reason, "\n"})
@@ -81,7 +81,7 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
     ::close(errors);
     if (child > 0 && ended == child && WIFEXITED(status)) {
         if (WEXITSTATUS(status) == 0)
-            return Reply::done(1);
+            return Reply::success(1);
         if (WEXITSTATUS(status) == ConvertForReal)
             return m_converter.handle(request, input, output);
         if (WEXITSTATUS(status) == WorkForEver) {
@@ -89,5 +89,5 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
             }
         }
     }
-    return Reply::failed(ConverterProtocol::LibraryError).add(ConverterProtocol::MessageKey, words);
+    return Reply::failure(ConverterProtocol::LibraryError).withMessage(words);
 }
