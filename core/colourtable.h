@@ -13,8 +13,11 @@ inline constexpr int Count = 17;
 // "#rrrrggggbbbb" when it was picked from a picture of 16 bits a channel and lies between the
 // colours that 8 bits can say.
 inline constexpr int CustomIndex = Count;
+// The last entry of the colour box: each file's own background colour, found on its border.
+// The settings store never keeps this index (see Settings::Key::AutomaticColor).
+inline constexpr int AutomaticIndex = CustomIndex + 1;
 
-// The label shown for an index (0 to CustomIndex). The custom entry reads "Custom…" until a
+// The label shown for an index (0 to AutomaticIndex). The custom entry reads "Custom…" until a
 // custom colour exists, then "Custom (#3A7BD5)" with customHex in upper case.
 QString label(int index, const QString &customHex = QString());
 // The colour a named entry stands for, as "#rrggbb": the colour the converter takes its name for

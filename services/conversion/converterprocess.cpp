@@ -99,6 +99,8 @@ QString ConverterProcess::problem(const Reply &reply)
         return tr("cannot read the file: %1").arg(message);
     if (reason == QLatin1String(P::WriteError))
         return tr("cannot write the result: %1").arg(message);
+    if (reason == QLatin1String(P::NoBackgroundColour))
+        return tr("no colour covers at least half of the picture's border, so no background colour could be found");
     if (reason == QLatin1String(P::BadRequest))
         return tr("the converter did not understand the request: %1").arg(message);
     return message.isEmpty() ? tr("the converter gave no reason") : message;

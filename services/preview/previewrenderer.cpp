@@ -284,6 +284,7 @@ void PreviewRenderer::onReplied(const Reply &reply)
         return;
     }
     m_frames = int(reply.frames);
+    m_colourFound = QString::fromStdString(reply.colour);
     if (m_stage == Stage::Original) {
         m_originalOutput = m_output;
         m_output = -1;
@@ -309,6 +310,7 @@ void PreviewRenderer::readBack()
     rendering.path = m_path;
     rendering.frame = m_frame;
     rendering.frames = m_frames;
+    rendering.colourFound = m_colourFound;
     rendering.original = m_original;
     rendering.originalReduced = m_originalReduced;
 

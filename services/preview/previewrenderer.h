@@ -43,6 +43,9 @@ public:
         int frame = 0;   // counted from 0
         int frames = 0;
         qint64 transparentPixels = 0; // pixels of the result's frame with alpha 0
+        // The colour the converter found on the picture's border ("#rrggbb") when the recipe
+        // asks it to find one; empty otherwise.
+        QString colourFound;
     };
 
     // The longest side of a reduced copy: what a large screen shows of a fitted picture.
@@ -118,6 +121,7 @@ private:
     int m_frame = 0;
     FileStamp m_stamp;
     int m_frames = 0;
+    QString m_colourFound;
 
     // The last original decoded, kept while only the recipe changes.
     QString m_originalPath;
