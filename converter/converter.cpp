@@ -11,9 +11,9 @@
 #include "converter/outputfile.h"
 #include "converter/outputformat.h"
 #include "converter/pngwriter.h"
-#include "converter/protocol.h"
-#include "converter/reply.h"
-#include "converter/request.h"
+#include "protocol/protocol.h"
+#include "protocol/reply.h"
+#include "protocol/request.h"
 #include "converter/webpanimation.h"
 
 #include <utility>
@@ -22,7 +22,7 @@ namespace {
 
 Reply failed(const char *reason, const std::string &message)
 {
-    return Reply::failed(reason).add(ConverterProtocol::MessageKey, message);
+    return Reply::failure(reason).withMessage(message);
 }
 
 // ImageMagick's words without the place in its sources and without the empty file name of a
@@ -92,8 +92,8 @@ Reply Converter::handle(const Request &request, int input, int output)
     // deadline outlives the wand that reports to it.
     FileDeadline deadline(m_timePerFile);
     const Colour colour(NewPixelWand(), &DestroyPixelWand);
-    if (!PixelSetColor(colour.get(), request.colour().c_str()))
-        return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.colour() + "\"");
+    if (!PixelSetColor(colour.get(), request.recipe.colour.c_str()))
+        return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.recipe.colour + "\"");
 
     const InputFile file(input, ResourceLimits::FileSize);
     if (file.outcome() == InputFile::Outcome::TooLarge)
@@ -103,7 +103,7 @@ Reply Converter::handle(const Request &request, int input, int output)
 
     const FormatFence::Format format = FormatFence::recognise(file.bytes());
     if (format == FormatFence::Format::None)
-        return Reply::failed(ConverterProtocol::NotAPicture);
+        return Reply::failure(ConverterProtocol::NotAPicture);
     const DeclaredSize declared = DeclaredSize::read(format, file.bytes());
     if (deadline.passed())
         return failed(ConverterProtocol::OverTime, deadline.reason());
@@ -111,9 +111,9 @@ Reply Converter::handle(const Request &request, int input, int output)
     if (!excess.empty())
         return failed(ConverterProtocol::OverLimit, excess);
 
-    const OutputFormat written(request.extension(), FormatFence::coder(format));
+    const OutputFormat written(request.extension, FormatFence::coder(format));
     if (written.refused())
-        return Reply::failed(ConverterProtocol::CannotWriteFormat).add(ConverterProtocol::FormatKey, written.name());
+        return Reply::failure(ConverterProtocol::CannotWriteFormat).withFormat(written.name());
 
     Wand wand(NewMagickWand(), &DestroyMagickWand);
     deadline.watch(wand.get());
@@ -134,13 +134,11 @@ Reply Converter::handle(const Request &request, int input, int output)
         if (container.animated() && container.frames() != frames)
             return failed(ConverterProtocol::LibraryError, "the WebP animation is damaged: libwebp cannot read its frames");
     }
-    const bool oneFrame = request.frame().has_value();
-    if (oneFrame && *request.frame() >= frames)
-        return failed(ConverterProtocol::BadRequest, "the picture has no frame " + std::to_string(*request.frame()));
+    const bool oneFrame = request.frame.has_value();
+    if (oneFrame && *request.frame >= frames)
+        return failed(ConverterProtocol::BadRequest, "the picture has no frame " + std::to_string(*request.frame));
     if (frames > 1 && !written.holdsSeveralFrames() && !oneFrame)
-        return Reply::failed(ConverterProtocol::TooManyFrames)
-            .add(ConverterProtocol::FramesKey, std::to_string(frames))
-            .add(ConverterProtocol::FormatKey, written.name());
+        return Reply::failure(ConverterProtocol::TooManyFrames).withFrames(frames).withFormat(written.name());
 
     // An animation may store of each frame only what changed since the frames before. Painted
     // as stored, a pixel of the colour that a frame leaves showing from an earlier frame would
@@ -161,7 +159,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     }
 
     // As "-fuzz N%" does: N percent of one more than the largest quantum.
-    const double fuzz = request.fuzz() / 100.0 * (double(QuantumRange) + 1.0);
+    const double fuzz = request.recipe.tolerance / 100.0 * (double(QuantumRange) + 1.0);
     MagickResetIterator(wand.get());
     while (MagickNextImage(wand.get())) {
         if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || failedIn(wand.get())
@@ -173,7 +171,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     MagickSetFormat(wand.get(), written.coder().c_str());
     if (oneFrame && frames > 1) {
         // The frame asked for alone, as it shows (put together above when it animates).
-        MagickSetIteratorIndex(wand.get(), ssize_t(*request.frame()));
+        MagickSetIteratorIndex(wand.get(), ssize_t(*request.frame));
         Wand single(MagickGetImage(wand.get()), &DestroyMagickWand);
         if (!single)
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "take out the frame");
@@ -194,5 +192,5 @@ Reply Converter::handle(const Request &request, int input, int output)
         return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     if (!out.deliver())
         return failed(ConverterProtocol::WriteError, out.problem());
-    return Reply::done(frames);
+    return Reply::success(frames);
 }

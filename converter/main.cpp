@@ -7,7 +7,7 @@
 #include "converter/converter.h"
 #include "converter/lockdown.h"
 #include "converter/magicksession.h"
-#include "converter/protocol.h"
+#include "protocol/protocol.h"
 #include "converter/requestloop.h"
 
 #include <csignal>

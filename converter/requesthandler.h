@@ -1,7 +1,7 @@
 #pragma once
 
-class Reply;
-class Request;
+struct Reply;
+struct Request;
 
 // What answers the requests that a RequestLoop receives: the converter itself, or a stand-in.
 class RequestHandler

@@ -1,8 +1,8 @@
 #include "converter/requestloop.h"
 
-#include "converter/protocol.h"
-#include "converter/reply.h"
-#include "converter/request.h"
+#include "protocol/protocol.h"
+#include "protocol/reply.h"
+#include "protocol/request.h"
 #include "converter/requesthandler.h"
 
 #include <cerrno>
@@ -73,17 +73,17 @@ int RequestLoop::run()
             else if ((message.msg_flags & MSG_CTRUNC) || files.size() != 2)
                 problem = "a request brings two files, the input and the output";
             else
-                request = Request::parse(std::string_view(buffer.data(), std::size_t(length)), problem);
+                request = Request::decode(std::string_view(buffer.data(), std::size_t(length)), problem);
             if (request)
                 reply = m_handler.handle(*request, files[0], files[1]);
             else
-                reply = Reply::failed(ConverterProtocol::BadRequest).add(ConverterProtocol::MessageKey, problem);
+                reply = Reply::failure(ConverterProtocol::BadRequest).withMessage(problem);
             // Closed before the reply goes: then the output is the other side's alone.
             for (int file : files)
                 ::close(file);
         }
 
-        const std::string &text = reply->text();
+        const std::string text = reply->encode();
         ssize_t sent;
         do
             sent = ::send(m_socket, text.data(), text.size(), MSG_NOSIGNAL);

@@ -2,7 +2,7 @@
 
 #include "converter/declaredsize.h"
 #include "converter/magickapi.h"
-#include "converter/protocol.h"
+#include "protocol/protocol.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/protocol.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,7 @@ class ResourceLimits
 public:
     static constexpr std::uint64_t Width = 16384;
     static constexpr std::uint64_t Height = 16384;
-    static constexpr std::uint64_t Area = std::uint64_t(128) << 20;
+    static constexpr std::uint64_t Area = ConverterProtocol::LargestArea;
     static constexpr std::uint64_t Memory = std::uint64_t(512) << 20;
     static constexpr std::uint64_t Map = std::uint64_t(1) << 30;
     static constexpr std::uint64_t Disk = std::uint64_t(1) << 30;

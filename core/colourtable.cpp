@@ -46,6 +46,8 @@ QString ColourTable::label(int index, const QString &customHex)
     if (index == CustomIndex)
         return customHex.isEmpty() ? QCoreApplication::translate("ColourTable", "Custom…")
                                    : QCoreApplication::translate("ColourTable", "Custom (%1)").arg(customHex.toUpper());
+    if (index == AutomaticIndex)
+        return QCoreApplication::translate("ColourTable", "Automatic (from the border)");
     return valid(index) ? QCoreApplication::translate("ColourTable", kColours[index].name) : QString();
 }
 

@@ -14,8 +14,11 @@ inline constexpr int Count = 17;
 // "#rrrrggggbbbb" when it was picked from a picture of 16 bits a channel and lies between the
 // colours that 8 bits can say.
 inline constexpr int CustomIndex = Count;
+// The last entry of the colour box: each file's own background colour, found on its border.
+// The settings store never keeps this index (see Settings::Key::AutomaticColor).
+inline constexpr int AutomaticIndex = CustomIndex + 1;
 
-// The label shown for an index (0 to CustomIndex), in the user's language. The custom entry
+// The label shown for an index (0 to AutomaticIndex), in the user's language. The custom entry
 // reads "Custom…" until a custom colour exists, then "Custom (#3A7BD5)" with customHex in
 // upper case.
 QString label(int index, const QString &customHex = QString());

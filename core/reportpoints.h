@@ -28,6 +28,10 @@ inline constexpr ReportPoint RestoreSaveBeside{Location::Startup, 140};
 inline constexpr ReportPoint RestoreColour{Location::Startup, 182};
 inline constexpr ReportPoint RestoreTolerance{Location::Startup, 184};
 inline constexpr ReportPoint RestoreKeepFolderStructure{Location::Startup, 186};
+inline constexpr ReportPoint RestoreAutomaticColour{Location::Startup, 188};
+inline constexpr ReportPoint RestoreBackgroundOnly{Location::Startup, 190};
+inline constexpr ReportPoint RestoreSoftEdges{Location::Startup, 192};
+inline constexpr ReportPoint RestoreTrim{Location::Startup, 194};
 
 // "Add All File(s) In Folder", and folders dropped on the list.
 inline constexpr ReportPoint ListFolderFiles{Location::AddFolder, 128};

@@ -24,6 +24,12 @@ inline constexpr char Snapshot[] = "Snapshot";
 inline constexpr char Tolerance[] = "Tolerance";
 inline constexpr char CustomColor[] = "Custom Color";
 inline constexpr char KeepFolderStructure[] = "Keep Folder Structure";
+inline constexpr char BackgroundOnly[] = "Background Only";
+inline constexpr char SoftEdges[] = "Soft Edges";
+inline constexpr char Trim[] = "Trim";
+// Whether each file's colour is found on its border; "Combo1" keeps the last fixed colour
+// meanwhile, so its values mean what they always meant.
+inline constexpr char AutomaticColor[] = "Automatic Color";
 } // namespace Key
 
 namespace Default {
@@ -37,6 +43,11 @@ inline constexpr char SnapshotOnLoad[] = "False";
 inline constexpr int Tolerance = 0;             // exact matching
 inline constexpr char CustomColor[] = "";       // no custom colour chosen yet
 inline constexpr char KeepFolderStructure[] = "False"; // every result directly in the output folder
+// The plain colour key, as before these choices existed.
+inline constexpr char BackgroundOnly[] = "False";
+inline constexpr char SoftEdges[] = "False";
+inline constexpr char Trim[] = "False";
+inline constexpr char AutomaticColor[] = "False";
 // The desktop folder, else the pictures folder, else the home folder (the first of them
 // that exists), followed by "/".
 QString outputFolder();

@@ -77,9 +77,37 @@ void UserChoices::restoreTolerance()
 
 void UserChoices::restoreKeepFolderStructure()
 {
-    m_keepFolderStructure = Settings::toTruth(Settings::ReadSetting(
-        QLatin1String(Settings::Key::KeepFolderStructure), QLatin1String(Settings::Default::KeepFolderStructure)));
+    m_keepFolderStructure = storedTruth(Settings::Key::KeepFolderStructure, Settings::Default::KeepFolderStructure);
     emit keepFolderStructureChanged(m_keepFolderStructure);
+}
+
+void UserChoices::restoreAutomaticColour()
+{
+    m_automaticColour = storedTruth(Settings::Key::AutomaticColor, Settings::Default::AutomaticColor);
+    emit colourChanged(m_colourIndex);
+}
+
+void UserChoices::restoreBackgroundOnly()
+{
+    m_backgroundOnly = storedTruth(Settings::Key::BackgroundOnly, Settings::Default::BackgroundOnly);
+    emit backgroundOnlyChanged(m_backgroundOnly);
+}
+
+void UserChoices::restoreSoftEdges()
+{
+    m_softEdges = storedTruth(Settings::Key::SoftEdges, Settings::Default::SoftEdges);
+    emit softEdgesChanged(m_softEdges);
+}
+
+void UserChoices::restoreTrim()
+{
+    m_trim = storedTruth(Settings::Key::Trim, Settings::Default::Trim);
+    emit trimChanged(m_trim);
+}
+
+bool UserChoices::storedTruth(const char *key, const char *defaultText)
+{
+    return Settings::toTruth(Settings::ReadSetting(QLatin1String(key), QLatin1String(defaultText)));
 }
 
 QString UserChoices::outputFolder() const
@@ -114,18 +142,46 @@ void UserChoices::chooseSaveBeside()
 
 void UserChoices::setColourIndex(int index)
 {
-    if (index == m_colourIndex)
+    if (index == m_colourIndex && !m_automaticColour)
         return;
     m_colourIndex = index;
     storeColour();
+    endAutomaticColour();
     emit colourChanged(m_colourIndex);
+}
+
+int UserChoices::shownColourIndex() const
+{
+    return m_automaticColour ? ColourTable::AutomaticIndex : m_colourIndex;
 }
 
 QString UserChoices::converterColour() const
 {
+    if (m_automaticColour)
+        return QLatin1String(Recipe::AutomaticColour);
     if (m_colourIndex == ColourTable::CustomIndex)
         return m_customColour;
     return ColourTable::converterName(m_colourIndex);
+}
+
+void UserChoices::chooseAutomaticColour()
+{
+    if (m_automaticColour)
+        return;
+    m_automaticColour = true;
+    storeAutomaticColour();
+    emit colourChanged(m_colourIndex);
+}
+
+Recipe UserChoices::recipe() const
+{
+    Recipe recipe;
+    recipe.colour = converterColour().toStdString();
+    recipe.tolerance = m_tolerance;
+    recipe.backgroundOnly = m_backgroundOnly;
+    recipe.softEdges = m_softEdges;
+    recipe.trim = m_trim;
+    return recipe;
 }
 
 void UserChoices::setCustomColour(const QString &hex)
@@ -134,6 +190,7 @@ void UserChoices::setCustomColour(const QString &hex)
     storeCustomColour();
     m_colourIndex = ColourTable::CustomIndex;
     storeColour();
+    endAutomaticColour();
     emit colourChanged(m_colourIndex);
 }
 
@@ -153,6 +210,30 @@ void UserChoices::setKeepFolderStructure(bool keep)
     m_keepFolderStructure = keep;
     storeKeepFolderStructure();
     emit keepFolderStructureChanged(m_keepFolderStructure);
+}
+
+void UserChoices::setBackgroundOnly(bool on)
+{
+    setSwitch(m_backgroundOnly, on, Settings::Key::BackgroundOnly, &UserChoices::backgroundOnlyChanged);
+}
+
+void UserChoices::setSoftEdges(bool on)
+{
+    setSwitch(m_softEdges, on, Settings::Key::SoftEdges, &UserChoices::softEdgesChanged);
+}
+
+void UserChoices::setTrim(bool on)
+{
+    setSwitch(m_trim, on, Settings::Key::Trim, &UserChoices::trimChanged);
+}
+
+void UserChoices::setSwitch(bool &choice, bool on, const char *key, void (UserChoices::*changed)(bool))
+{
+    if (on == choice)
+        return;
+    choice = on;
+    store(QLatin1String(key), Settings::fromTruth(on));
+    emit(this->*changed)(on);
 }
 
 void UserChoices::storeOutputFolder()
@@ -184,6 +265,20 @@ void UserChoices::storeTolerance()
 void UserChoices::storeKeepFolderStructure()
 {
     store(QLatin1String(Settings::Key::KeepFolderStructure), Settings::fromTruth(m_keepFolderStructure));
+}
+
+// A fixed colour has been chosen.
+void UserChoices::endAutomaticColour()
+{
+    if (!m_automaticColour)
+        return;
+    m_automaticColour = false;
+    storeAutomaticColour();
+}
+
+void UserChoices::storeAutomaticColour()
+{
+    store(QLatin1String(Settings::Key::AutomaticColor), Settings::fromTruth(m_automaticColour));
 }
 
 void UserChoices::store(const QString &key, const QString &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/recipe.h"
+
 #include <QObject>
 #include <QString>
 
@@ -34,6 +36,10 @@ public:
     void restoreColour();
     void restoreTolerance();
     void restoreKeepFolderStructure();
+    void restoreAutomaticColour();
+    void restoreBackgroundOnly();
+    void restoreSoftEdges();
+    void restoreTrim();
 
     // The folder the results go into: the folder as the user typed it, with "~" taken as the
     // home folder. The box shows and the store keeps the folder as typed.
@@ -47,12 +53,21 @@ public:
     void chooseSaveIntoFolder();
     void chooseSaveBeside();
 
-    // The index of the colour in the colour table; -1 when none is chosen.
+    // The index of the fixed colour in the colour table; -1 when none is chosen. While the
+    // colour is found automatically it is the fixed colour chosen last.
     int colourIndex() const { return m_colourIndex; }
+    // Chooses a fixed colour, which ends finding the colour automatically.
     void setColourIndex(int index);
-    // The colour's name as the converter knows it: a name, the custom colour's hex, or
-    // empty when none is chosen.
+    // The colour box's entry for the choice: the automatic entry, else colourIndex().
+    int shownColourIndex() const;
+    // The colour's name as the converter knows it: a name, the custom colour's hex,
+    // Recipe::AutomaticColour, or empty when none is chosen.
     QString converterColour() const;
+
+    // "Automatic (from the border)": each file's colour is the one that covers most of its
+    // outermost ring of pixels.
+    bool automaticColour() const { return m_automaticColour; }
+    void chooseAutomaticColour();
 
     // The colour picked freely, "#rrggbb" or "#rrrrggggbbbb"; empty when none was picked yet.
     QString customColour() const { return m_customColour; }
@@ -65,6 +80,20 @@ public:
     int tolerance() const { return m_tolerance; }
     void setTolerance(int percent);
 
+    // "Only the background": only what is connected to the picture's border becomes transparent.
+    bool backgroundOnly() const { return m_backgroundOnly; }
+    void setBackgroundOnly(bool on);
+    // "Soft edges": the edge pixels lose the colour's share and become partly transparent.
+    bool softEdges() const { return m_softEdges; }
+    void setSoftEdges(bool on);
+    // "Trim": the result is cropped to what is not fully transparent.
+    bool trim() const { return m_trim; }
+    void setTrim(bool on);
+
+    // What becomes transparent and how, as the converter takes it: the one place where the
+    // choices become a recipe, for the run and the preview alike.
+    Recipe recipe() const;
+
     // "Keep folder structure": a file that came in through a folder is saved in the same
     // folders below the output folder as it was below that folder.
     bool keepFolderStructure() const { return m_keepFolderStructure; }
@@ -76,6 +105,9 @@ signals:
     void colourChanged(int index);
     void toleranceChanged(int percent);
     void keepFolderStructureChanged(bool keep);
+    void backgroundOnlyChanged(bool on);
+    void softEdgesChanged(bool on);
+    void trimChanged(bool on);
 
 private:
     void storeOutputFolder();
@@ -84,6 +116,12 @@ private:
     void storeCustomColour();
     void storeTolerance();
     void storeKeepFolderStructure();
+    void endAutomaticColour();
+    void storeAutomaticColour();
+    // Reads a stored truth value; throws StepError for a text that is none.
+    static bool storedTruth(const char *key, const char *defaultText);
+    // Sets one of the switches of the recipe, stores it under key and announces it.
+    void setSwitch(bool &choice, bool on, const char *key, void (UserChoices::*changed)(bool));
     // Every store goes through here: choices that are not stored write nothing.
     void store(const QString &key, const QString &value);
 
@@ -95,4 +133,8 @@ private:
     QString m_customColour;
     int m_tolerance = 0; // an exact match until the tolerance is restored
     bool m_keepFolderStructure = false;
+    bool m_automaticColour = false;
+    bool m_backgroundOnly = false;
+    bool m_softEdges = false;
+    bool m_trim = false;
 };

@@ -82,7 +82,7 @@ class Converter:
         source = os.open(path, os.O_RDONLY)
         result = os.open(self.output, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644)
         try:
-            socket.send_fds(self.socket, [b'convert\ncolour=white\nfuzz=0\nextension=\n'], [source, result])
+            socket.send_fds(self.socket, [b'convert\ncolour=white\ntolerance=0\nextension=\n'], [source, result])
             reply = self.socket.recv(65536).decode('utf-8', 'replace')
         except OSError:
             reply = ''

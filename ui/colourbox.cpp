@@ -21,6 +21,7 @@ void ColourBox::fill(const QString &customHex)
         addItem(swatch(ColourTable::swatchHex(index)), ColourTable::label(index));
     addItem(QString());
     showCustomColour(customHex);
+    addItem(ColourTable::label(ColourTable::AutomaticIndex));
 }
 
 void ColourBox::showCustomColour(const QString &customHex)
@@ -43,27 +44,29 @@ QIcon ColourBox::swatch(const QString &hex) const
     return QIcon(square);
 }
 
-void ColourBox::setCustomReachable(bool reachable)
+void ColourBox::setLastEntriesReachable(bool reachable)
 {
     // The box keeps its entries in its own model of standard items.
     auto *entries = qobject_cast<QStandardItemModel *>(model());
-    if (QStandardItem *custom = entries ? entries->item(ColourTable::CustomIndex) : nullptr)
-        custom->setEnabled(reachable);
+    for (const int index : {ColourTable::CustomIndex, ColourTable::AutomaticIndex}) {
+        if (QStandardItem *entry = entries ? entries->item(index) : nullptr)
+            entry->setEnabled(reachable);
+    }
 }
 
 // On the closed box the keys and the wheel move from entry to entry, and every move counts as
-// a choice: they pass over entries that are not enabled, so the custom entry is taken out of
-// their reach meanwhile. In the open list it is an entry like any other.
+// a choice: they pass over entries that are not enabled, so the entries after the named colours
+// are taken out of their reach meanwhile. In the open list they are entries like any other.
 void ColourBox::keyPressEvent(QKeyEvent *event)
 {
-    setCustomReachable(false);
+    setLastEntriesReachable(false);
     QComboBox::keyPressEvent(event);
-    setCustomReachable(true);
+    setLastEntriesReachable(true);
 }
 
 void ColourBox::wheelEvent(QWheelEvent *event)
 {
-    setCustomReachable(false);
+    setLastEntriesReachable(false);
     QComboBox::wheelEvent(event);
-    setCustomReachable(true);
+    setLastEntriesReachable(true);
 }

@@ -7,8 +7,10 @@
 class QKeyEvent;
 class QWheelEvent;
 
-// Combo1, the colour box: the named colours and, last, the custom entry, each with a small
-// swatch of its colour. Choosing the custom entry opens the colour chooser, so it is reached
+// Combo1, the colour box: the named colours and the custom entry, each with a small swatch of
+// its colour, and last the automatic entry (each file's colour found on its border). The wheel,
+// the arrow keys and typing on the closed box move through the named colours only; the two
+// entries after them are chosen in the open list. Choosing the custom entry opens the colour chooser, so it is reached
 // only by choosing it in the open list, with a click or Enter: the wheel, the arrow keys and
 // typing on the closed box stop at the colour before it, and no chooser opens by accident.
 class ColourBox : public QComboBox
@@ -32,6 +34,6 @@ private:
     // A square of the colour with a thin grey edge, so that white shows on white too; none for
     // empty text.
     QIcon swatch(const QString &hex) const;
-    // Whether moving through the entries may land on the custom entry.
-    void setCustomReachable(bool reachable);
+    // Whether moving through the entries may land on the entries after the named colours.
+    void setLastEntriesReachable(bool reachable);
 };

@@ -166,11 +166,13 @@ void Form1::bindChoices()
     ColourBox *colourBox = m_ui->Combo1;
     colourBox->fill(m_choices->customColour());
     // Filling the box selects nothing; the restore selects the stored colour.
-    colourBox->setCurrentIndex(m_choices->colourIndex());
+    colourBox->setCurrentIndex(m_choices->shownColourIndex());
     // The custom entry stands for a colour only once the chooser has given one: reaching it
     // changes nothing until the user has picked (activated) it.
     connect(colourBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (index != ColourTable::CustomIndex)
+        if (index == ColourTable::AutomaticIndex)
+            m_choices->chooseAutomaticColour();
+        else if (index != ColourTable::CustomIndex)
             m_choices->setColourIndex(index);
     });
     connect(colourBox, qOverload<int>(&QComboBox::activated), this, [this](int index) {
@@ -189,6 +191,24 @@ void Form1::bindChoices()
     connect(m_choices, &UserChoices::saveOptionChanged, this, &Form1::showSaveOptions);
     showSaveOptions();
 
+    // Under the colour box: how the colour is taken out.
+    const struct
+    {
+        QCheckBox *box;
+        bool (UserChoices::*isOn)() const;
+        void (UserChoices::*set)(bool);
+        void (UserChoices::*changed)(bool);
+    } switches[] = {
+        {m_ui->Check2, &UserChoices::backgroundOnly, &UserChoices::setBackgroundOnly, &UserChoices::backgroundOnlyChanged},
+        {m_ui->Check3, &UserChoices::softEdges, &UserChoices::setSoftEdges, &UserChoices::softEdgesChanged},
+        {m_ui->Check4, &UserChoices::trim, &UserChoices::setTrim, &UserChoices::trimChanged},
+    };
+    for (const auto &choice : switches) {
+        choice.box->setChecked((m_choices->*choice.isOn)());
+        connect(choice.box, &QCheckBox::toggled, m_choices, choice.set);
+        connect(m_choices, choice.changed, choice.box, &QCheckBox::setChecked);
+    }
+
     QCheckBox *keepFolders = m_ui->Check1;
     connect(keepFolders, &QCheckBox::toggled, m_choices, &UserChoices::setKeepFolderStructure);
     connect(m_choices, &UserChoices::keepFolderStructureChanged, keepFolders, &QCheckBox::setChecked);
@@ -201,10 +221,10 @@ void Form1::bindChoices()
     });
 }
 
-void Form1::showColour(int index)
+void Form1::showColour()
 {
     m_ui->Combo1->showCustomColour(m_choices->customColour());
-    m_ui->Combo1->setCurrentIndex(index);
+    m_ui->Combo1->setCurrentIndex(m_choices->shownColourIndex());
 }
 
 // The custom entry opens the colour chooser, at the custom colour when there is one. A chosen
@@ -213,7 +233,7 @@ void Form1::chooseCustomColour()
 {
     const QString hex = m_dialogs.chooseColour(tr("Custom Color"), m_choices->customColour());
     if (hex.isEmpty())
-        m_ui->Combo1->setCurrentIndex(m_choices->colourIndex());
+        m_ui->Combo1->setCurrentIndex(m_choices->shownColourIndex());
     else
         m_choices->setCustomColour(hex);
 }
@@ -234,7 +254,7 @@ void Form1::watchPointerMoves()
     const QList<QWidget *> watchedPlaces = {
         this,           m_ui->PushButton2, m_ui->PushButton3, m_ui->PushButton4, m_ui->PushButton5, m_ui->PushButton7,
         m_ui->PushButton8, m_ui->Frame1,   m_ui->Frame2,      m_ui->Frame3,      m_ui->Option1,     m_ui->Option2,
-        m_ui->Check1};
+        m_ui->Check1,      m_ui->Check2,      m_ui->Check3,      m_ui->Check4};
     for (QWidget *watched : watchedPlaces) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
@@ -279,6 +299,10 @@ void Form1::Form_Load()
     guard.run(Step::RestoreColour, [this] { m_choices->restoreColour(); });
     guard.run(Step::RestoreTolerance, [this] { m_choices->restoreTolerance(); });
     guard.run(Step::RestoreKeepFolderStructure, [this] { m_choices->restoreKeepFolderStructure(); });
+    guard.run(Step::RestoreAutomaticColour, [this] { m_choices->restoreAutomaticColour(); });
+    guard.run(Step::RestoreBackgroundOnly, [this] { m_choices->restoreBackgroundOnly(); });
+    guard.run(Step::RestoreSoftEdges, [this] { m_choices->restoreSoftEdges(); });
+    guard.run(Step::RestoreTrim, [this] { m_choices->restoreTrim(); });
 }
 
 void Form1::showCentred()

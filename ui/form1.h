@@ -87,7 +87,7 @@ protected:
 
 private:
     void bindChoices();
-    void showColour(int index);
+    void showColour();
     void chooseCustomColour();
     void showSaveOptions();
     void watchPointerMoves();

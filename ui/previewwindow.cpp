@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -162,6 +163,12 @@ PreviewWindow::PreviewWindow(UserChoices &choices, QWidget *parent)
         if (isVisible())
             render();
     });
+    for (auto changed : {&UserChoices::backgroundOnlyChanged, &UserChoices::softEdgesChanged, &UserChoices::trimChanged}) {
+        connect(&m_choices, changed, this, [this] {
+            if (isVisible())
+                render();
+        });
+    }
     showZoom();
 }
 
@@ -200,6 +207,7 @@ void PreviewWindow::closeEvent(QCloseEvent *event)
 
 void PreviewWindow::render()
 {
+    m_colourFound.clear();
     showChoice();
     const QString colour = m_choices.converterColour();
     if (colour.isEmpty()) {
@@ -211,7 +219,7 @@ void PreviewWindow::render()
         return;
     }
     m_message->setText(tr("Converting…"));
-    m_renderer.render(m_path, colour, m_choices.tolerance(), m_frame);
+    m_renderer.render(m_path, m_choices.recipe(), m_frame);
 }
 
 void PreviewWindow::showFrame(int frame)
@@ -234,6 +242,8 @@ void PreviewWindow::onRendered(const PreviewRenderer::Rendering &rendering)
         m_frameBox->setValue(rendering.frame + 1);
     }
     m_frameBox->setVisible(rendering.frames > 1);
+    m_colourFound = rendering.colourFound;
+    showChoice();
     m_original->setImage(rendering.original, rendering.originalReduced);
     m_result->setImage(rendering.result, rendering.resultReduced);
     const qint64 pixels = qint64(rendering.result.width()) * rendering.result.height();
@@ -264,10 +274,21 @@ void PreviewWindow::onFailed(const QString &path, const QString &reason)
 
 void PreviewWindow::showChoice()
 {
-    const int index = m_choices.colourIndex();
-    const QString colour =
-        index < 0 ? tr("none chosen") : ColourTable::label(index, m_choices.customColour());
-    m_choiceLabel->setText(tr("Colour: %1    Tolerance: %2 %").arg(colour).arg(m_choices.tolerance()));
+    const int index = m_choices.shownColourIndex();
+    QString colour = index < 0 ? tr("none chosen") : ColourTable::label(index, m_choices.customColour());
+    if (!m_colourFound.isEmpty())
+        colour = tr("%1, the colour found: %2").arg(colour, m_colourFound.toUpper());
+    QString text = tr("Colour: %1    Tolerance: %2 %").arg(colour).arg(m_choices.tolerance());
+    QStringList switches;
+    if (m_choices.backgroundOnly())
+        switches << tr("Only the background");
+    if (m_choices.softEdges())
+        switches << tr("Soft edges");
+    if (m_choices.trim())
+        switches << tr("Trim");
+    if (!switches.isEmpty())
+        text += QLatin1String("    ") + switches.join(QLatin1String(", "));
+    m_choiceLabel->setText(text);
 }
 
 // The eyedropper: the colour of the pixel becomes the custom colour, which the preview then

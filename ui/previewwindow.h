@@ -13,7 +13,8 @@ class UserChoices;
 
 // The preview of one listed file, in a window of its own beside the main window: the original
 // and the result side by side, on a checkerboard, as the converter program makes them, and how
-// many pixels become transparent. It follows the colour and the tolerance while it is open. A
+// many pixels become transparent. It follows the user's choices while it is open, and names the
+// colour found when the colour is found automatically. A
 // click on the original picks that pixel's colour as the custom colour, at the picture's full
 // depth. Both pictures zoom and move together, so the same pixels are always side by side. A
 // picture of several frames is shown one frame at a time, with a box to step through them.
@@ -58,6 +59,8 @@ private:
 
     QLabel *m_fileLabel;
     QLabel *m_choiceLabel;
+    // The colour the converter found for the automatic colour, shown with the choice.
+    QString m_colourFound;
     PreviewPane *m_original;
     PreviewPane *m_result;
     QLabel *m_count;

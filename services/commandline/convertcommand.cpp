@@ -140,7 +140,12 @@ bool ConvertCommand::applyChoices()
         m_choices.setCustomColour(m_options.customColour());
     else
         m_choices.setColourIndex(m_options.colourIndex());
+    if (m_options.automaticColour())
+        m_choices.chooseAutomaticColour();
     m_choices.setTolerance(m_options.tolerance());
+    m_choices.setBackgroundOnly(m_options.backgroundOnly());
+    m_choices.setSoftEdges(m_options.softEdges());
+    m_choices.setTrim(m_options.trim());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/colourtable.h"
 #include "core/settings.h"
+#include "protocol/recipe.h"
 #include "services/conversion/bytenames.h"
 
 #include <QCommandLineOption>
@@ -19,6 +20,11 @@ const QString kFilesFrom = QStringLiteral("files-from");
 const QString kNul = QStringLiteral("0");
 const QString kJson = QStringLiteral("json");
 const QString kSkipExisting = QStringLiteral("skip-existing");
+const QString kBackgroundOnly = QStringLiteral("background-only");
+const QString kSoftEdges = QStringLiteral("soft-edges");
+const QString kTrim = QStringLiteral("trim");
+// The colour the converter finds on each file's border.
+const QString kAutomatic = QString::fromLatin1(Recipe::AutomaticColour);
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -47,7 +53,8 @@ void configure(QCommandLineParser &parser)
         "Makes one colour transparent in image files.\n\n"
         "  vitrello [PATH…]\n"
         "      opens the window with these files and folders in its list;\n"
-        "  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)\n"
+        "  vitrello --convert [--colour NAME|#RRGGBB|auto] [--tolerance N] [--background-only] [--soft-edges]\n"
+        "           [--trim] (--output DIR [--keep-folders] | --beside)\n"
         "           [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]\n"
         "      converts them without a window and ends: exit code 0 when every file was converted\n"
         "      (or skipped), 1 when any failed, 2 for a command line it does not understand."));
@@ -56,16 +63,26 @@ void configure(QCommandLineParser &parser)
                                                                       "window, and end.")));
     parser.addOption(QCommandLineOption(
         {kColour, QStringLiteral("color")},
-        QCoreApplication::translate("StartOptions", "The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB. "
-                                                    "White unless given.")
+        QCoreApplication::translate("StartOptions", "The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB; "
+                                                    "or auto, each file's own: the colour that covers at least half of "
+                                                    "its border. White unless given.")
             .arg(colourNames()),
-        QStringLiteral("NAME|#RRGGBB")));
+        QStringLiteral("NAME|#RRGGBB|auto")));
     parser.addOption(QCommandLineOption(
         kTolerance,
         QCoreApplication::translate("StartOptions", "How far a colour may lie from it and still become "
                                                     "transparent, in percent (0 to 100; 0, the default, is an "
                                                     "exact match)."),
         QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(
+        kBackgroundOnly, QCoreApplication::translate("StartOptions", "Make transparent only what is connected to the "
+                                                                     "border; the colour inside the subject stays.")));
+    parser.addOption(QCommandLineOption(
+        kSoftEdges, QCoreApplication::translate("StartOptions", "Take the colour out of the pixels at the edge, which "
+                                                                "become partly transparent: no rim of the old "
+                                                                "background stays.")));
+    parser.addOption(QCommandLineOption(
+        kTrim, QCoreApplication::translate("StartOptions", "Crop each result to what is not fully transparent.")));
     parser.addOption(QCommandLineOption(
         kOutput, QCoreApplication::translate("StartOptions", "Save the results in this existing folder."),
         QStringLiteral("DIR")));
@@ -141,8 +158,8 @@ void StartOptions::parse(const QStringList &arguments)
     m_paths = parser.positionalArguments();
     if (!parser.isSet(kConvert)) {
         // Choices for a conversion given to the window would silently do nothing there.
-        for (const QString &name : {kColour, kTolerance, kOutput, kBeside, kKeepFolders, kFilesFrom, kNul, kJson,
-                                    kSkipExisting}) {
+        for (const QString &name : {kColour, kTolerance, kBackgroundOnly, kSoftEdges, kTrim, kOutput, kBeside,
+                                    kKeepFolders, kFilesFrom, kNul, kJson, kSkipExisting}) {
             if (parser.isSet(name)) {
                 refuse(tr("%1 belongs with --convert.").arg(optionName(name)));
                 return;
@@ -193,13 +210,15 @@ bool StartOptions::readConvertOptions(const QCommandLineParser &parser)
     m_tolerance = Settings::Default::Tolerance;
     if (parser.isSet(kColour)) {
         const QString colour = parser.value(kColour);
-        if (ColourTable::isHexColour(colour)) {
+        if (colour.compare(kAutomatic, Qt::CaseInsensitive) == 0) {
+            m_automaticColour = true;
+        } else if (ColourTable::isHexColour(colour)) {
             m_colourIndex = ColourTable::CustomIndex;
             m_customColour = colour.toLower();
         } else {
             m_colourIndex = ColourTable::indexOfName(colour);
             if (m_colourIndex < 0) {
-                refuse(tr("Unknown colour \"%1\". Give one of %2, #RRGGBB or #RRRRGGGGBBBB.").arg(colour, colourNames()));
+                refuse(tr("Unknown colour \"%1\". Give one of %2, #RRGGBB, #RRRRGGGGBBBB or auto.").arg(colour, colourNames()));
                 return false;
             }
         }
@@ -213,6 +232,9 @@ bool StartOptions::readConvertOptions(const QCommandLineParser &parser)
             return false;
         }
     }
+    m_backgroundOnly = parser.isSet(kBackgroundOnly);
+    m_softEdges = parser.isSet(kSoftEdges);
+    m_trim = parser.isSet(kTrim);
     return true;
 }
 

@@ -9,8 +9,8 @@ class QCommandLineParser;
 // What the program was started to do, read from its command line before any application
 // object exists, so that the modes without a window need no display:
 //   vitrello [PATH…]                      the window, with the paths to add
-//   vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)
-//            [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
+//   vitrello --convert [--colour NAME|#RRGGBB|auto] [--tolerance N] [--background-only] [--soft-edges] [--trim]
+//            (--output DIR [--keep-folders] | --beside) [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
 //   vitrello --help | --version
 // Anything else is a usage error.
 class StartOptions
@@ -36,10 +36,15 @@ public:
     QStringList paths() const { return m_paths; }
 
     // The choices of --convert. The colour is a colour index of the colour table, or
-    // ColourTable::CustomIndex with customColour() as "#rrggbb" or "#rrrrggggbbbb".
+    // ColourTable::CustomIndex with customColour() as "#rrggbb" or "#rrrrggggbbbb", or found on
+    // each file's border (automaticColour(), --colour auto).
     int colourIndex() const { return m_colourIndex; }
     QString customColour() const { return m_customColour; }
+    bool automaticColour() const { return m_automaticColour; }
     int tolerance() const { return m_tolerance; }
+    bool backgroundOnly() const { return m_backgroundOnly; }
+    bool softEdges() const { return m_softEdges; }
+    bool trim() const { return m_trim; }
     // Either the output folder as typed (--output), or empty with saveBeside() (--beside).
     QString outputFolder() const { return m_outputFolder; }
     bool saveBeside() const { return m_saveBeside; }
@@ -64,7 +69,11 @@ private:
     QStringList m_paths;
     int m_colourIndex = -1;
     QString m_customColour;
+    bool m_automaticColour = false;
     int m_tolerance = 0;
+    bool m_backgroundOnly = false;
+    bool m_softEdges = false;
+    bool m_trim = false;
     QString m_outputFolder;
     bool m_saveBeside = false;
     bool m_keepFolders = false;

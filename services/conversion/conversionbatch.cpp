@@ -6,6 +6,7 @@
 #include "services/conversion/jobfolder.h"
 #include "services/conversion/outputpath.h"
 #include "core/paths.h"
+#include "protocol/request.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -310,10 +311,9 @@ void ConversionBatch::launch(Job job)
     }
     const int output = job.folder->output();
 
-    ConverterProcess::Request request;
-    request.colour = job.entry.colour;
-    request.fuzz = job.entry.fuzz;
-    request.extension = extension.toLower();
+    Request request;
+    request.recipe = job.entry.recipe;
+    request.extension = extension.toLower().toStdString();
     ConverterProcess *converter = idleConverter();
     bool sent = converter->convert(input, output, request);
     if (!sent) {
@@ -360,8 +360,8 @@ ConverterProcess *ConversionBatch::idleConverter()
         if (!m_running.empty() && m_running.front().converter == converter)
             emit progress(passes);
     });
-    connect(converter, &ConverterProcess::replied, this, [this, converter](const ConverterProcess::Reply &reply) {
-        onReplied(converter, reply.done, reply.done ? QString() : reply.problem());
+    connect(converter, &ConverterProcess::replied, this, [this, converter](const Reply &reply) {
+        onReplied(converter, reply.done, reply.done ? QString() : ConverterProcess::problem(reply));
     });
     connect(converter, &ConverterProcess::stopped, this,
             [this, converter](const QString &reason) { onReplied(converter, false, reason); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/recipe.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -40,8 +42,7 @@ public:
         QString input;   // the path as listed
         QString output;  // where the result goes; empty when there is no safe output
         QString refusal; // why there is no safe output
-        QString colour;  // the colour to make transparent, as the converter names it
-        int fuzz = 0;    // the tolerance, in percent of the colour range
+        Recipe recipe;   // what becomes transparent and how
         bool savedAsPng = false; // the output is PNG because the input's format holds no transparency
     };
     struct Converted

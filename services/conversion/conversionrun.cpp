@@ -272,8 +272,7 @@ ConversionBatch::Entry ConversionRun::prepare(int position)
     m_progress.setText(tr("Processing: ") + GetFileNamePart(entry.input));
 
     chooseOutput(position, listed, entry);
-    entry.colour = m_choices.converterColour();
-    entry.fuzz = m_choices.tolerance();
+    entry.recipe = m_choices.recipe();
     m_baseText = m_progress.text();
     m_startValue = m_progress.wholeValue();
     m_fileCount = m_files.count();

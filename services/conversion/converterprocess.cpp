@@ -1,6 +1,7 @@
 #include "services/conversion/converterprocess.h"
 
-#include "converter/protocol.h"
+#include "protocol/protocol.h"
+#include "protocol/request.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,13 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray line(const char *key, const QString &value)
-{
-    QString clean = value;
-    clean.remove(QLatin1Char('\n'));
-    return QByteArray(key) + '=' + clean.toUtf8() + '\n';
-}
 
 // What the system says of a process: whether it is held (paused, or waiting for a disk, which
 // a slow stick may make wait long for a large result), and the processor time its threads have
@@ -87,21 +81,26 @@ int ConverterProcess::openInput(const QString &path, QString &problem, struct st
     return input;
 }
 
-QString ConverterProcess::Reply::problem() const
+QString ConverterProcess::problem(const Reply &reply)
 {
     namespace P = ConverterProtocol;
+    const QString reason = QString::fromStdString(reply.reason);
+    const QString message = QString::fromStdString(reply.message);
+    const QString format = QString::fromStdString(reply.format);
     if (reason == QLatin1String(P::NotAPicture))
         return tr("not a picture in a format Vitrello converts (PNG, GIF, JPEG, BMP, TIFF, WebP, ICO)");
     if (reason == QLatin1String(P::CannotWriteFormat))
         return tr("Vitrello does not write %1 files").arg(format);
     if (reason == QLatin1String(P::TooManyFrames))
-        return tr("the picture has %1 frames, but a %2 file holds only one").arg(frames).arg(format);
+        return tr("the picture has %1 frames, but a %2 file holds only one").arg(reply.frames).arg(format);
     if (reason == QLatin1String(P::OverLimit))
         return tr("the picture is too large to convert: %1").arg(message);
     if (reason == QLatin1String(P::ReadError))
         return tr("cannot read the file: %1").arg(message);
     if (reason == QLatin1String(P::WriteError))
         return tr("cannot write the result: %1").arg(message);
+    if (reason == QLatin1String(P::NoBackgroundColour))
+        return tr("no colour covers at least half of the picture's border, so no background colour could be found");
     if (reason == QLatin1String(P::BadRequest))
         return tr("the converter did not understand the request: %1").arg(message);
     return message.isEmpty() ? tr("the converter gave no reason") : message;
@@ -168,12 +167,7 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
 {
     if (m_stopped || m_busy)
         return false;
-    QByteArray text = QByteArray(ConverterProtocol::Convert) + '\n';
-    text += line(ConverterProtocol::ColourKey, request.colour);
-    text += line(ConverterProtocol::FuzzKey, QString::number(request.fuzz, 'g', 10));
-    text += line(ConverterProtocol::ExtensionKey, request.extension);
-    if (request.frame >= 0)
-        text += line(ConverterProtocol::FrameKey, QString::number(request.frame));
+    std::string text = request.encode();
 
     const int files[2] = {input, output};
     char control[CMSG_SPACE(sizeof files)] = {};
@@ -192,7 +186,7 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
     do
         sent = ::sendmsg(m_socket, &message, MSG_NOSIGNAL);
     while (sent < 0 && errno == EINTR);
-    if (sent != text.size()) {
+    if (sent != ssize_t(text.size())) {
         // The converter is gone or stuck: it takes no more files.
         m_errorOutput += QByteArray(std::strerror(errno));
         kill();
@@ -251,33 +245,15 @@ bool ConverterProcess::readReply()
     }
     if (!m_busy) // nothing was asked: ignore it
         return true;
-    buffer.truncate(int(length));
-    const QList<QByteArray> lines = buffer.split('\n');
-    Reply reply;
-    reply.done = lines.value(0) == ConverterProtocol::Done;
-    for (const QByteArray &entry : lines.mid(1)) {
-        const int equals = entry.indexOf('=');
-        if (equals < 0)
-            continue;
-        const QByteArray key = entry.left(equals);
-        const QString value = QString::fromUtf8(entry.mid(equals + 1));
-        if (key == ConverterProtocol::FramesKey)
-            reply.frames = value.toInt();
-        else if (key == ConverterProtocol::ReasonKey)
-            reply.reason = value;
-        else if (key == ConverterProtocol::MessageKey)
-            reply.message = value;
-        else if (key == ConverterProtocol::FormatKey)
-            reply.format = value;
-    }
-    if (!reply.done && lines.value(0) != ConverterProtocol::Failed) {
-        reply.reason = QLatin1String(ConverterProtocol::BadRequest);
-        reply.message = tr("the converter's reply was not understood");
-    }
+    std::string problem;
+    std::optional<Reply> reply = Reply::decode(std::string_view(buffer.constData(), std::size_t(length)), problem);
+    if (!reply) // failed, with no reason of the protocol's but this
+        reply = Reply().withMessage(
+            tr("the converter's reply was not understood: %1").arg(QString::fromStdString(problem)).toStdString());
     m_busy = false;
     m_passTimer.stop();
     m_watchTimer.stop();
-    emit replied(reply);
+    emit replied(*reply);
     return true;
 }
 

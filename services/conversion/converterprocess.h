@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/reply.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
@@ -8,6 +10,7 @@
 #include <QTimer>
 
 class QSocketNotifier;
+struct Request;
 struct stat;
 
 // One running converter program (vitrello-convert), which converts the files it is handed one
@@ -47,24 +50,8 @@ public:
     // problem.
     static int openInput(const QString &path, QString &problem, struct stat *info = nullptr);
 
-    struct Request
-    {
-        QString colour;    // as ImageMagick names it, or #rrggbb / #rrrrggggbbbb
-        double fuzz = 0;   // the tolerance, in percent of the colour range
-        QString extension; // the output's extension; empty: the input's own format
-        int frame = -1;    // the one frame to write (from 0) of a picture of several; -1: all
-    };
-    struct Reply
-    {
-        bool done = false;
-        int frames = 0;
-        QString reason;  // why not done, one of the protocol's reasons
-        QString message; // the system's or the library's words
-        QString format;  // the format a reason names
-
-        // Why the file was not converted, in words for the user.
-        QString problem() const;
-    };
+    // Why the file of a reply that is not done was not converted, in words for the user.
+    static QString problem(const Reply &reply);
 
     ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent = nullptr);
     ~ConverterProcess() override;
@@ -85,7 +72,7 @@ public:
 
 signals:
     void passed(int passes);
-    void replied(const ConverterProcess::Reply &reply);
+    void replied(const Reply &reply);
     // The converter ended before it replied; the reason is written for the user.
     void stopped(const QString &reason);
 

@@ -1,6 +1,7 @@
 #include "services/preview/previewrenderer.h"
 
-#include "converter/resourcelimits.h"
+#include "protocol/protocol.h"
+#include "protocol/request.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -19,18 +20,18 @@ namespace {
 // making it transparent hands back the picture exactly as the converter decodes it: the
 // original the preview shows, and whose colours the eyedropper picks, is the very picture the
 // conversion compares against the chosen colour.
-const QString kUnchanged = QStringLiteral("none");
+constexpr char kUnchanged[] = "none";
 
 // What the converter writes for the preview: PNG of 16 bits for each of red, green, blue and
 // alpha, which holds every picture Vitrello converts without loss. A plain "png" lets
 // ImageMagick choose, and for a picture of 16 bits with one colour made transparent it chooses
 // RGB with a transparent colour key, which Qt 6.4 misreads (pixels away from that colour come
 // out transparent black).
-const QString kLosslessPng = QStringLiteral("png64");
+constexpr char kLosslessPng[] = "png64";
 
 // The largest picture the converter accepts, at 16 bits a channel, in MiB: Qt's readers refuse
 // smaller pictures than that unless told otherwise.
-constexpr int kLargestPictureMiB = int((ResourceLimits::Area * 8) >> 20);
+constexpr int kLargestPictureMiB = int((ConverterProtocol::LargestArea * 8) >> 20);
 
 QString systemError()
 {
@@ -174,12 +175,11 @@ PreviewRenderer::~PreviewRenderer()
     m_reader.waitForDone();
 }
 
-void PreviewRenderer::render(const QString &path, const QString &colour, int tolerance, int frame)
+void PreviewRenderer::render(const QString &path, const Recipe &recipe, int frame)
 {
     cancel();
     m_path = path;
-    m_colour = colour;
-    m_tolerance = tolerance;
+    m_recipe = recipe;
     m_frame = qMax(0, frame);
 
     if (!ConverterProcess::isInstalled(m_program)) {
@@ -250,9 +250,11 @@ void PreviewRenderer::ask(Stage stage)
         fail(tr("no room for the preview: %1").arg(systemError()));
         return;
     }
-    ConverterProcess::Request request;
-    request.colour = stage == Stage::Original ? kUnchanged : m_colour;
-    request.fuzz = stage == Stage::Original ? 0 : m_tolerance;
+    Request request;
+    if (stage == Stage::Original)
+        request.recipe.colour = kUnchanged;
+    else
+        request.recipe = m_recipe;
     request.extension = kLosslessPng;
     request.frame = m_frame;
     bool sent = converter()->convert(m_input, m_output, request);
@@ -275,13 +277,14 @@ ConverterProcess *PreviewRenderer::converter()
     return m_converter;
 }
 
-void PreviewRenderer::onReplied(const ConverterProcess::Reply &reply)
+void PreviewRenderer::onReplied(const Reply &reply)
 {
     if (!reply.done) {
-        fail(reply.problem());
+        fail(ConverterProcess::problem(reply));
         return;
     }
-    m_frames = reply.frames;
+    m_frames = int(reply.frames);
+    m_colourFound = QString::fromStdString(reply.colour);
     if (m_stage == Stage::Original) {
         m_originalOutput = m_output;
         m_output = -1;
@@ -307,6 +310,7 @@ void PreviewRenderer::readBack()
     rendering.path = m_path;
     rendering.frame = m_frame;
     rendering.frames = m_frames;
+    rendering.colourFound = m_colourFound;
     rendering.original = m_original;
     rendering.originalReduced = m_originalReduced;
 

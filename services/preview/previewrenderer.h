@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "protocol/recipe.h"
 #include "services/conversion/converterprocess.h"
 
 // Renders the preview of one file: the original and the copy with the colour made transparent,
@@ -42,6 +43,9 @@ public:
         int frame = 0;   // counted from 0
         int frames = 0;
         qint64 transparentPixels = 0; // pixels of the result's frame with alpha 0
+        // The colour the converter found on the picture's border ("#rrggbb") when the recipe
+        // asks it to find one; empty otherwise.
+        QString colourFound;
     };
 
     // The longest side of a reduced copy: what a large screen shows of a fitted picture.
@@ -51,11 +55,10 @@ public:
     explicit PreviewRenderer(QObject *parent = nullptr);
     ~PreviewRenderer() override;
 
-    // Renders one frame (counted from 0) of the file with the colour (as the converter names
-    // it) made transparent with this tolerance in percent; rendered() or failed() follows,
-    // unless a new render or cancel() comes first. A failure found before the converter is
-    // asked is signalled at once.
-    void render(const QString &path, const QString &colour, int tolerance, int frame = 0);
+    // Renders one frame (counted from 0) of the file converted by the recipe, as a run would
+    // convert it; rendered() or failed() follows, unless a new render or cancel() comes first.
+    // A failure found before the converter is asked is signalled at once.
+    void render(const QString &path, const Recipe &recipe, int frame = 0);
     // Drops the render at work, if any; no signal follows for it.
     void cancel();
     // Drops the render at work, ends the converter and lets go of the original it keeps; a
@@ -90,7 +93,7 @@ private:
 
     void ask(Stage stage);
     ConverterProcess *converter();
-    void onReplied(const ConverterProcess::Reply &reply);
+    void onReplied(const Reply &reply);
     void readBack();
     void onReadBack(const ReadBack &read);
     void fail(const QString &reason);
@@ -114,13 +117,13 @@ private:
 
     // The render at work.
     QString m_path;
-    QString m_colour;
-    int m_tolerance = 0;
+    Recipe m_recipe;
     int m_frame = 0;
     FileStamp m_stamp;
     int m_frames = 0;
+    QString m_colourFound;
 
-    // The last original decoded, kept while only the colour or the tolerance changes.
+    // The last original decoded, kept while only the recipe changes.
     QString m_originalPath;
     FileStamp m_originalStamp;
     int m_originalFrame = 0;

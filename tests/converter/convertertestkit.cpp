@@ -1,8 +1,8 @@
 #include "convertertestkit.h"
 
 #include "converter/magicksession.h"
-#include "converter/reply.h"
-#include "converter/request.h"
+#include "protocol/reply.h"
+#include "protocol/request.h"
 #include "converter/requesthandler.h"
 
 #include <QFile>
@@ -119,24 +119,28 @@ const MagickSession &session()
     return instance;
 }
 
-QByteArray request(const QByteArray &colour, double fuzz, const QByteArray &extension)
+QByteArray request(const QByteArray &colour, double tolerance, const QByteArray &extension)
 {
-    return "convert\ncolour=" + colour + "\nfuzz=" + QByteArray::number(fuzz) + "\nextension=" + extension + '\n';
+    Request request;
+    request.recipe.colour = colour.toStdString();
+    request.recipe.tolerance = tolerance;
+    request.extension = extension.toStdString();
+    return QByteArray::fromStdString(request.encode());
 }
 
 QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
-                                     const QByteArray &colour, double fuzz, const QByteArray &extension)
+                                     const QByteArray &colour, double tolerance, const QByteArray &extension)
 {
-    const QByteArray text = request(colour, fuzz, extension);
+    const QByteArray text = request(colour, tolerance, extension);
     std::string problem;
-    const std::optional<Request> parsed = Request::parse(std::string_view(text.constData(), std::size_t(text.size())), problem);
+    const std::optional<Request> parsed = Request::decode(std::string_view(text.constData(), std::size_t(text.size())), problem);
     if (!parsed) {
         qWarning("the test's request is bad: %s", problem.c_str());
         return {};
     }
     const int in = ::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC);
     const int out = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const std::string reply = handler.handle(*parsed, in, out).text();
+    const std::string reply = handler.handle(*parsed, in, out).encode();
     ::close(in);
     ::close(out);
     return replyEntries(QByteArray::fromStdString(reply));

@@ -41,11 +41,11 @@ QByteArray playback(const QString &file);
 const MagickSession &session();
 
 // A request's text, as the program sends it.
-QByteArray request(const QByteArray &colour, double fuzz, const QByteArray &extension);
+QByteArray request(const QByteArray &colour, double tolerance, const QByteArray &extension);
 // Hands the file input over to the handler, with output (made or emptied) as the output file,
 // and returns the reply's entries: the first line under the empty key, then key=value lines.
 QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
-                                     const QByteArray &colour = "white", double fuzz = 0,
+                                     const QByteArray &colour = "white", double tolerance = 0,
                                      const QByteArray &extension = QByteArray());
 QMap<QByteArray, QByteArray> replyEntries(const QByteArray &text);
 

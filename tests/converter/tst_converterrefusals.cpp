@@ -3,8 +3,8 @@
 #include "converter/converter.h"
 #include "converter/magickapi.h"
 #include "converter/magicksession.h"
-#include "converter/reply.h"
-#include "converter/request.h"
+#include "protocol/reply.h"
+#include "protocol/request.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -555,7 +555,7 @@ void ConverterRefusalsTest::unreadableInput()
     Converter converter(session());
     std::string problem;
     const QByteArray text = request("white", 0, "png");
-    const std::string reply = converter.handle(*Request::parse(text.toStdString(), problem), input, output).text();
+    const std::string reply = converter.handle(*Request::decode(text.toStdString(), problem), input, output).encode();
     ::close(input);
     ::close(output);
     if (pipeEnds[1] >= 0)

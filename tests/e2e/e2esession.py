@@ -17,8 +17,8 @@ SCREEN = (1280, 1024)
 
 # Places of the controls, in twips (15 per pixel) relative to their container; a control in a
 # frame lists the frame first.
-FRAME1 = (120, 3690, 7800, 820)
-FRAME3 = (120, 4580, 7800, 1815)
+FRAME1 = (120, 3690, 7800, 1180)
+FRAME3 = (120, 4940, 7800, 1815)
 FRAME2 = (480, 510, 6840, 820)
 FRAMES = {"Frame1": [FRAME1], "Frame3": [FRAME3], "Frame2": [FRAME3, FRAME2]}
 CONTROLS = {
@@ -33,7 +33,7 @@ CONTROLS = {
     "Option2": [FRAME3, (240, 1410, 3615, 255)],
     "Text1": [FRAME3, FRAME2, (240, 90, 5670, 345)],
     "PushButton7": [FRAME3, FRAME2, (6000, 90, 600, 345)],
-    "PushButton8": [(120, 6510, 7800, 405)],
+    "PushButton8": [(120, 6870, 7800, 405)],
 }
 
 

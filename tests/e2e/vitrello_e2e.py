@@ -41,17 +41,17 @@ def case_startup(args):
         app, main = s.start()
         left, top, width, height = s.x.geometry(main)
         s.screenshot("window", main)
-        check((width, height) == (538, 504), "window size %dx%d, expected 538x504" % (width, height))
+        check((width, height) == (538, 528), "window size %dx%d, expected 538x528" % (width, height))
         check(abs(left - (SCREEN[0] - width) // 2) <= 1 and abs(top - (SCREEN[1] - height) // 2) <= 1,
               "window at %d,%d is not centred on the %dx%d screen" % (left, top, *SCREEN))
         minimum, maximum = s.x.size_hints(main)
-        check(minimum == maximum == (538, 504),
+        check(minimum == maximum == (538, 528),
               "the window can be resized (minimum %s, maximum %s)" % (minimum, maximum))
         s.close_and_wait(app, main)
         check(s.setting("Combo1") == "15", "the colour index was not stored at start-up")
         check(s.setting("Output Folder") == s.sandbox.desktop + "/",
               "the output folder stored at start-up is %r" % s.setting("Output Folder"))
-    print("startup: window 538x504 centred, closed, program ended with 0")
+    print("startup: window 538x528 centred, closed, program ended with 0")
 
 
 # Screen edges Openbox keeps free in the window-manager case (top, bottom, left, right), as
@@ -104,7 +104,7 @@ def case_window_manager(args):
         shot = s.screenshot("screen")
 
         left, top, width, height = s.x.geometry(main)
-        check((width, height) == (538, 504), "window size %dx%d, expected 538x504" % (width, height))
+        check((width, height) == (538, 528), "window size %dx%d, expected 538x528" % (width, height))
         check_white_frames(shot, (left, top))
 
         # The frame, title bar included, centred on the available area (doubled: no halves).
@@ -119,7 +119,7 @@ def case_window_manager(args):
               % (frame, area, off_x / 2, off_y / 2))
 
         minimum, maximum = s.x.size_hints(main)
-        check(minimum == maximum == (538, 504),
+        check(minimum == maximum == (538, 528),
               "the window can be resized (minimum %s, maximum %s)" % (minimum, maximum))
         actions = s.x.allowed_actions(main)
         check("_NET_WM_ACTION_CLOSE" in actions and "_NET_WM_ACTION_MOVE" in actions,

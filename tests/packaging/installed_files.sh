@@ -55,7 +55,11 @@ completion)
         }
         completing vitrello --colour ""
         completing vitrello --colour Ma
+        completing vitrello --colour a
         completing vitrello --kee
+        completing vitrello --b
+        completing vitrello --so
+        completing vitrello --tr
         completing vitrello --convert --output Sc
         completing vitrello --convert b
         completing vitrello --convert --sk
@@ -63,9 +67,13 @@ completion)
     ') || fail "completion not loaded"
     echo "$out"
     grep -qx 'complete -F _vitrello vitrello' <<<"$out" || fail "not registered"
-    grep -qx 'vitrello --colour  => Black|Blue|Brown|Cyan|Gold|Green|Grey|Magenta|Navy|Orange|Pink|Purple|Red|Silver|Violet|White|Yellow|' <<<"$out" || fail "colour names"
+    grep -qx 'vitrello --colour  => Black|Blue|Brown|Cyan|Gold|Green|Grey|Magenta|Navy|Orange|Pink|Purple|Red|Silver|Violet|White|Yellow|auto|' <<<"$out" || fail "colour names"
     grep -qx 'vitrello --colour Ma => Magenta|' <<<"$out" || fail "colour prefix"
+    grep -qx 'vitrello --colour a => auto|' <<<"$out" || fail "automatic colour"
     grep -qx 'vitrello --kee => --keep-folders|' <<<"$out" || fail "options"
+    grep -qx 'vitrello --b => --background-only|--beside|' <<<"$out" || fail "only the background"
+    grep -qx 'vitrello --so => --soft-edges|' <<<"$out" || fail "soft edges"
+    grep -qx 'vitrello --tr => --trim|' <<<"$out" || fail "trim"
     grep -qx 'vitrello --convert --output Sc => Scans dir|' <<<"$out" || fail "folders for --output"
     grep -qx 'vitrello --convert b => b.gif|' <<<"$out" || fail "files"
     grep -qx 'vitrello --convert --sk => --skip-existing|' <<<"$out" || fail "options of scripts"

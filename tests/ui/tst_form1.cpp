@@ -73,7 +73,7 @@ void TestForm1::controls()
     Form1 form(dialogs);
     form.Form_Load();
 
-    QCOMPARE(form.size(), QSize(538, 504));
+    QCOMPARE(form.size(), QSize(538, 528));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.windowTitle(), QStringLiteral("Vitrello"));
@@ -92,7 +92,7 @@ void TestForm1::controls()
         {"PushButton4", QStringLiteral("Clear List"), QRect(8, 217, 256, 27)},
         {"PushButton5", QStringLiteral("Load Sample/Example Files"), QRect(272, 217, 256, 27)},
         {"PushButton7", QStringLiteral("..."), QRect(400, 6, 40, 23)},
-        {"PushButton8", QStringLiteral("Start Converting"), QRect(8, 434, 520, 27)},
+        {"PushButton8", QStringLiteral("Start Converting"), QRect(8, 458, 520, 27)},
     };
     for (const Expected &expected : buttons) {
         auto *button = control<QPushButton>(form, expected.name);
@@ -102,7 +102,7 @@ void TestForm1::controls()
         QCOMPARE(button->font().pointSizeF(), 11.25);
     }
     QCOMPARE(control<QWidget>(form, "ListView1")->geometry(), QRect(8, 8, 520, 169));
-    QCOMPARE(control<QWidget>(form, "ProgressBar1")->geometry(), QRect(8, 469, 520, 27));
+    QCOMPARE(control<QWidget>(form, "ProgressBar1")->geometry(), QRect(8, 493, 520, 27));
     QCOMPARE(control<QGroupBox>(form, "Frame1")->title(), QStringLiteral("Color"));
     QCOMPARE(control<QGroupBox>(form, "Frame3")->title(), QStringLiteral("Save Option"));
     QCOMPARE(control<QGroupBox>(form, "Frame2")->title(), QString());
@@ -131,7 +131,7 @@ void TestForm1::controls()
         colours << combo->itemText(i);
     QCOMPARE(colours, (QStringList{"Black", "Blue", "Brown", "Cyan", "Gold", "Green", "Grey", "Magenta", "Navy",
                                    "Orange", "Pink", "Purple", "Red", "Silver", "Violet", "White", "Yellow",
-                                   "Custom…"}));
+                                   "Custom…", "Automatic (from the border)"}));
 
     // The colour box keeps its left and top and makes room for the tolerance in its frame.
     QCOMPARE(combo->geometry(), QRect(16, 20, 289, 23));
@@ -150,6 +150,27 @@ void TestForm1::controls()
     QCOMPARE(tolerance->suffix(), QStringLiteral(" %"));
     QCOMPARE(tolerance->value(), 0);
 
+    // How the colour is taken out: check boxes in the colour's frame, under the colour box and
+    // the tolerance, off at a first start.
+    const QList<QPair<const char *, QString>> switches = {
+        {"Check2", QStringLiteral("Only the background")},
+        {"Check3", QStringLiteral("Soft edges")},
+        {"Check4", QStringLiteral("Trim")},
+    };
+    QRect taken;
+    for (const auto &[name, text] : switches) {
+        auto *box = control<QCheckBox>(form, name);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->parentWidget(), control<QGroupBox>(form, "Frame1"));
+        QVERIFY(box->parentWidget()->rect().contains(box->geometry()));
+        QVERIFY(box->geometry().top() > combo->geometry().bottom());
+        QVERIFY(box->geometry().top() > tolerance->geometry().bottom());
+        QVERIFY(!box->geometry().intersects(taken));
+        QVERIFY(box->sizeHint().width() <= box->width()); // the whole text shows
+        taken |= box->geometry();
+        QVERIFY(!box->isChecked());
+    }
+
     // White frames and option buttons on a button-face window.
     QCOMPARE(control<QGroupBox>(form, "Frame3")->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(control<QRadioButton>(form, "Option1")->palette().color(QPalette::Window), QColor(Qt::white));
@@ -166,7 +187,7 @@ void TestForm1::controls()
     } while (widget != list);
     QCOMPARE(order, (QStringList{"ListView1", "PushButton2", "PushButton3", "PushButton4", "PushButton5",
                                  "PushButton8", "PushButton7", "Option1", "Option2", "Text1", "Check1", "Combo1",
-                                 "Spin1"}));
+                                 "Spin1", "Check2", "Check3", "Check4"}));
 }
 
 void TestForm1::accessibleNames_data()
@@ -286,6 +307,9 @@ void TestForm1::firstStartOnEmptyStore()
     // A fresh store stays as it was before tolerance and custom colours existed.
     QCOMPARE(stored(Settings::Key::Tolerance), QStringLiteral("<absent>"));
     QCOMPARE(stored(Settings::Key::CustomColor), QStringLiteral("<absent>"));
+    for (const char *key : {Settings::Key::AutomaticColor, Settings::Key::BackgroundOnly, Settings::Key::SoftEdges,
+                            Settings::Key::Trim})
+        QCOMPARE(stored(key), QStringLiteral("<absent>"));
 }
 
 void TestForm1::restoresStoredChoices_data()
@@ -437,6 +461,12 @@ void TestForm1::badStoredValuesAreReported_data()
     QTest::newRow("Tolerance not a whole number") << QStringList{"Tolerance=5.5"} << 184 << "White";
     QTest::newRow("Keep Folder Structure not a truth value") << QStringList{"Keep Folder Structure=often"} << 186
                                                              << "White";
+    // The colour box keeps the stored colour; the automatic entry would need a truth value.
+    QTest::newRow("Automatic Color not a truth value") << QStringList{"Combo1=7", "Automatic Color=auto"} << 188
+                                                       << "Magenta";
+    QTest::newRow("Background Only not a truth value") << QStringList{"Background Only=yes"} << 190 << "White";
+    QTest::newRow("Soft Edges not a truth value") << QStringList{"Soft Edges=soft"} << 192 << "White";
+    QTest::newRow("Trim not a truth value") << QStringList{"Trim=1px"} << 194 << "White";
 }
 
 void TestForm1::badStoredValuesAreReported()
@@ -464,7 +494,7 @@ void TestForm1::badStoredValuesAreReported()
     // The later steps still ran and the window shows; the failing control keeps its design state.
     QVERIFY(form.isVisible());
     auto *combo = control<QComboBox>(form, "Combo1");
-    QCOMPARE(combo->count(), 18);
+    QCOMPARE(combo->count(), 19);
     QCOMPARE(combo->currentText(), colour);
     if (colour.isEmpty()) {
         QCOMPARE(combo->currentIndex(), -1);
@@ -476,6 +506,8 @@ void TestForm1::badStoredValuesAreReported()
     QVERIFY(!control<QRadioButton>(form, "Option2")->isChecked());
     QVERIFY(control<QGroupBox>(form, "Frame2")->isEnabled());
     QVERIFY(!control<QCheckBox>(form, "Check1")->isChecked());
+    for (const char *name : {"Check2", "Check3", "Check4"})
+        QVERIFY(!control<QCheckBox>(form, name)->isChecked());
 }
 
 void TestForm1::pointerFeedback()
@@ -594,7 +626,7 @@ void TestForm1::unreadableSkin()
              qPrintable(report));
     QVERIFY(!form.styleSheet().contains(QLatin1String("rgb(1, 2, 3)")));
     QCOMPARE(form.windowTitle(), AppInfo::productName());
-    QCOMPARE(control<QComboBox>(form, "Combo1")->count(), 18);
+    QCOMPARE(control<QComboBox>(form, "Combo1")->count(), 19);
     QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("White"));
 }
 

@@ -32,6 +32,10 @@ private slots:
     void colourIndexIsStored();
     void toleranceIsStoredAndRestored();
     void keepFolderStructureIsStoredAndRestored();
+    void switchesAreStoredAndRestored_data();
+    void switchesAreStoredAndRestored();
+    void automaticColourIsStoredAndRestored();
+    void olderSettingsFile();
     void customColour();
     void noChooserByAccident_data();
     void noChooserByAccident();
@@ -169,6 +173,124 @@ void TestForm1Choices::keepFolderStructureIsStoredAndRestored()
     form.Form_Load();
     QVERIFY(!control<QCheckBox>(form, "Check1")->isChecked());
     QVERIFY(dialogs.calls.isEmpty());
+}
+
+void TestForm1Choices::switchesAreStoredAndRestored_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("only the background") << "Check2" << Settings::Key::BackgroundOnly << "Only the background";
+    QTest::newRow("soft edges") << "Check3" << Settings::Key::SoftEdges << "Soft edges";
+    QTest::newRow("trim") << "Check4" << Settings::Key::Trim << "Trim";
+}
+
+// Each check box under the colour box is off until the user turns it on, is stored at once,
+// comes back at the next start, and leaves the other choices as they were.
+void TestForm1Choices::switchesAreStoredAndRestored()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, key);
+    QFETCH(QString, text);
+
+    Sandbox sandbox;
+    const QStringList boxes{"Check2", "Check3", "Check4"};
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        form.show();
+        auto *check = control<QCheckBox>(form, qPrintable(box));
+        QCOMPARE(check->text(), text);
+        QVERIFY(!check->isChecked());
+        QCOMPARE(stored(qPrintable(key)), QStringLiteral("<absent>"));
+        // On the box itself: the text of a check box narrower than its place ends before the middle.
+        const QPoint onTheBox(check->height() / 2, check->height() / 2);
+        QTest::mouseClick(check, Qt::LeftButton, {}, onTheBox);
+        QVERIFY(check->isChecked());
+        QCOMPARE(stored(qPrintable(key)), QStringLiteral("True"));
+        for (const QString &other : boxes)
+            QCOMPARE(control<QCheckBox>(form, qPrintable(other))->isChecked(), other == box);
+        QVERIFY(dialogs.calls.isEmpty());
+    }
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        form.show();
+        for (const QString &other : boxes)
+            QCOMPARE(control<QCheckBox>(form, qPrintable(other))->isChecked(), other == box);
+        auto *check = control<QCheckBox>(form, qPrintable(box));
+        QTest::mouseClick(check, Qt::LeftButton, {}, QPoint(check->height() / 2, check->height() / 2));
+        QCOMPARE(stored(qPrintable(key)), QStringLiteral("False"));
+    }
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    QVERIFY(!control<QCheckBox>(form, qPrintable(box))->isChecked());
+    QVERIFY(dialogs.calls.isEmpty());
+}
+
+// "Automatic (from the border)", the colour box's last entry, is stored as a key of its own:
+// the stored colour keeps the fixed colour chosen last, which comes back when the user picks a
+// fixed colour again, and a later start shows the automatic entry.
+void TestForm1Choices::automaticColourIsStoredAndRestored()
+{
+    Sandbox sandbox;
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        auto *combo1 = control<QComboBox>(form, "Combo1");
+        combo1->setCurrentIndex(combo1->findText(QStringLiteral("Magenta")));
+        QCOMPARE(stored(Settings::Key::AutomaticColor), QStringLiteral("<absent>"));
+        combo1->setCurrentIndex(combo1->count() - 1);
+        QCOMPARE(combo1->currentText(), QStringLiteral("Automatic (from the border)"));
+        QCOMPARE(stored(Settings::Key::AutomaticColor), QStringLiteral("True"));
+        QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("7"));
+    }
+    {
+        ScriptedDialogs dialogs;
+        Form1 form(dialogs);
+        form.Form_Load();
+        auto *combo1 = control<QComboBox>(form, "Combo1");
+        QCOMPARE(combo1->currentText(), QStringLiteral("Automatic (from the border)"));
+        QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("7"));
+        QVERIFY(dialogs.calls.isEmpty());
+        // The same fixed colour as before ends the automatic colour too.
+        combo1->setCurrentIndex(combo1->findText(QStringLiteral("Magenta")));
+        QCOMPARE(stored(Settings::Key::AutomaticColor), QStringLiteral("False"));
+        QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("7"));
+    }
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+    QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("Magenta"));
+}
+
+// A settings file written before these choices existed starts as it did then: its colour, its
+// tolerance, every check box off; and nothing new is written until the user changes it.
+void TestForm1Choices::olderSettingsFile()
+{
+    Sandbox sandbox;
+    sandbox.writeFile(QStringLiteral("config/Kestrova.conf"),
+                      "[Vitrello]\nCombo1=12\nOption1=False\nOption2=True\nTolerance=20\nKeep%20Folder%20Structure=True\n");
+    ScriptedDialogs dialogs;
+    Form1 form(dialogs);
+    form.Form_Load();
+
+    QVERIFY(dialogs.calls.isEmpty());
+    QCOMPARE(control<QComboBox>(form, "Combo1")->currentText(), QStringLiteral("Red"));
+    QCOMPARE(control<QSpinBox>(form, "Spin1")->value(), 20);
+    QVERIFY(control<QRadioButton>(form, "Option2")->isChecked());
+    QVERIFY(control<QCheckBox>(form, "Check1")->isChecked());
+    for (const char *box : {"Check2", "Check3", "Check4"})
+        QVERIFY(!control<QCheckBox>(form, box)->isChecked());
+    for (const char *key : {Settings::Key::AutomaticColor, Settings::Key::BackgroundOnly, Settings::Key::SoftEdges,
+                            Settings::Key::Trim})
+        QCOMPARE(stored(key), QStringLiteral("<absent>"));
+    QCOMPARE(stored(Settings::Key::Combo1), QStringLiteral("12"));
 }
 
 // "Custom…" opens the colour chooser; the chosen colour is stored, shown in the entry and
@@ -309,7 +431,9 @@ void TestForm1Choices::customChosenInTheList()
         QTest::mouseMove(popup->viewport(), at);
         QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     } else {
+        // The automatic entry is the last; the custom entry comes just before it.
         QTest::keyClick(popup, Qt::Key_End);
+        QTest::keyClick(popup, Qt::Key_Up);
         QTest::keyClick(popup, Qt::Key_Enter);
     }
     QCOMPARE(dialogs.callsOf(QStringLiteral("colour")).size(), 1);

@@ -7,13 +7,18 @@
 #include "support/testhelpers.h"
 #include "ui/filelistview.h"
 #include "ui/form1.h"
+#include "ui/previewwindow.h"
 #include "ui/progressbar.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <optional>
@@ -96,6 +101,8 @@ private slots:
     void closingBoxSaysWhatWasDone();
     void everyFailureInTheDetails_data();
     void everyFailureInTheDetails();
+    void choicesReachTheConverter_data();
+    void choicesReachTheConverter();
 };
 
 void TestForm1Run::initTestCase()
@@ -522,4 +529,111 @@ void TestForm1Run::everyFailureInTheDetails()
 }
 
 QTEST_MAIN(TestForm1Run)
+void TestForm1Run::choicesReachTheConverter_data()
+{
+    QTest::addColumn<QStringList>("ticked");   // check boxes the user turns on
+    QTest::addColumn<bool>("automatic");       // the colour box's last entry is chosen
+    QTest::addColumn<QStringList>("expected"); // lines of the request for the converted picture
+
+    QTest::newRow("no choice: the plain key")
+        << QStringList() << false
+        << QStringList{"colour=white", "tolerance=7", "background-only=0", "soft-edges=0", "trim=0"};
+    QTest::newRow("only the background") << QStringList{"Check2"} << false
+                                         << QStringList{"background-only=1", "soft-edges=0", "trim=0"};
+    QTest::newRow("soft edges") << QStringList{"Check3"} << false
+                                << QStringList{"background-only=0", "soft-edges=1", "trim=0"};
+    QTest::newRow("trim") << QStringList{"Check4"} << false
+                          << QStringList{"background-only=0", "soft-edges=0", "trim=1"};
+    QTest::newRow("automatic colour") << QStringList() << true << QStringList{"colour=auto", "tolerance=7"};
+    QTest::newRow("everything")
+        << QStringList{"Check2", "Check3", "Check4"} << true
+        << QStringList{"colour=auto", "tolerance=7", "background-only=1", "soft-edges=1", "trim=1"};
+}
+
+// What the colour box, the tolerance and the check boxes show is what the converter is asked
+// for, by the run and by the preview alike; and the open preview asks again as soon as a check
+// box changes.
+void TestForm1Run::choicesReachTheConverter()
+{
+    QFETCH(QStringList, ticked);
+    QFETCH(bool, automatic);
+    QFETCH(QStringList, expected);
+
+    Sandbox sandbox;
+    const QString log = sandbox.path(QStringLiteral("requests"));
+    // Every request goes to the log, a "|" after each; the picture is its own result. The
+    // preview finds its converter when the window is made, so the stand-in comes first.
+    // A colour found automatically is said as the converter says it.
+    StandInConverter standIn(sandbox, "#!/bin/sh\nprintf '%s|' \"$7\" >> '" + QFile::encodeName(log)
+                                          + "'\n[ \"$5\" = auto ] && echo 'colour=#fefefe' >&2\n"
+                                            "exec /bin/cp \"$3\" \"$6\"\n");
+    RunWindow window(sandbox);
+    window.form.show();
+    const QString in = sandbox.makeFolder(QStringLiteral("in"));
+    const QString picture = in + QLatin1String("/a.png");
+    QVERIFY(drawImage(picture, QStringLiteral("white")));
+    window.addFiles({picture});
+    window.saveBesideOriginals();
+
+    TestHelpers::control<QSpinBox>(window.form, "Spin1")->setValue(7);
+    for (const QString &name : ticked)
+        TestHelpers::control<QCheckBox>(window.form, qPrintable(name))->click();
+    auto *colourBox = TestHelpers::control<QComboBox>(window.form, "Combo1");
+    if (automatic)
+        colourBox->setCurrentIndex(colourBox->count() - 1);
+    // The requests logged since the last look, each as its lines.
+    qsizetype seen = 0;
+    const auto requests = [&] {
+        const QByteArray text = QFile::exists(log) ? readBytes(log) : QByteArray();
+        QList<QStringList> found;
+        for (const QByteArray &request : text.mid(seen).split('|')) {
+            const QStringList lines = QString::fromUtf8(request).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (!lines.isEmpty())
+                found.append(lines);
+        }
+        seen = text.size();
+        return found;
+    };
+    const auto holdsExpected = [&](const QStringList &request) {
+        for (const QString &line : expected)
+            if (!request.contains(line))
+                return false;
+        return true;
+    };
+
+    window.start();
+    QCOMPARE(window.messages().value(0), QStringLiteral("Done."));
+    const QList<QStringList> run = requests();
+    QCOMPARE(run.size(), 1);
+    QVERIFY2(holdsExpected(run.first()), qPrintable(run.first().join(QLatin1Char(' '))));
+
+    auto *preview = TestHelpers::control<PreviewWindow>(window.form, "previewWindow");
+    QSignalSpy updated(preview, &PreviewWindow::updated);
+    window.form.showPreview(picture);
+    QVERIFY(updated.wait(60000));
+    // The original as it is, then the result as the run makes it.
+    const QList<QStringList> shown = requests();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.first().contains(QStringLiteral("colour=none")), qPrintable(shown.first().join(QLatin1Char(' '))));
+    QVERIFY2(holdsExpected(shown.last()), qPrintable(shown.last().join(QLatin1Char(' '))));
+    const QString choice = TestHelpers::control<QLabel>(*preview, "previewChoice")->text();
+    QVERIFY2(choice.contains(QStringLiteral("the colour found: #FEFEFE")) == automatic, qPrintable(choice));
+    for (const auto &[box, words] : {std::pair{"Check2", "Only the background"}, std::pair{"Check3", "Soft edges"},
+                                      std::pair{"Check4", "Trim"}})
+        QVERIFY2(choice.contains(QLatin1String(words)) == ticked.contains(QLatin1String(box)), qPrintable(choice));
+
+    // Live: a check box changed while the preview is open is in its next request.
+    auto *trim = TestHelpers::control<QCheckBox>(window.form, "Check4");
+    const bool trimmed = !trim->isChecked();
+    trim->click();
+    QVERIFY(updated.wait(60000));
+    const QList<QStringList> again = requests();
+    QVERIFY(!again.isEmpty());
+    QVERIFY2(again.last().contains(trimmed ? QStringLiteral("trim=1") : QStringLiteral("trim=0")),
+             qPrintable(again.last().join(QLatin1Char(' '))));
+    QVERIFY2(again.last().contains(automatic ? QStringLiteral("colour=auto") : QStringLiteral("colour=white")),
+             qPrintable(again.last().join(QLatin1Char(' '))));
+    preview->close();
+}
+
 #include "tst_form1run.moc"

@@ -414,7 +414,8 @@ void TestCommandLine::helpAndVersion_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("said");
 
-    const QStringList options{"--convert", "--colour", "--tolerance", "--output", "--beside", "--help", "--version"};
+    const QStringList options{"--convert",    "--colour", "--tolerance", "--background-only", "--soft-edges",
+                              "--trim",       "--output", "--beside",    "--help",            "--version"};
     QTest::newRow("--help") << QStringList{"--help"} << options;
     QTest::newRow("-h with other options") << QStringList{"--convert", "-h"} << options;
     QTest::newRow("--version") << QStringList{"--version"}

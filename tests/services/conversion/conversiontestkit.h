@@ -87,9 +87,11 @@ bool stillReachable(const HeldFile &file);
 
 // A shell script that stands in for the converter: runs use the scripted converter, which
 // speaks the converter's protocol and runs the script for every file it is handed, as
-//   script -define filename:literal=true /dev/fd/IN -transparent COLOUR /dev/fd/OUT
-// so $3 is the open input (`readlink -f -- "$3"` names the listed file), $5 the colour and $6
-// the open temporary output; $PPID is the converter. The script's exit code 0 means done (what
+//   script -define filename:literal=true /dev/fd/IN -transparent COLOUR /dev/fd/OUT REQUEST
+// so $3 is the open input (`readlink -f -- "$3"` names the listed file), $5 the colour, $6
+// the open temporary output and $7 the request's text, every line of it; $PPID is the converter.
+// A first line "colour=#rrggbb" on the standard error of a script that ends with 0 is the colour
+// found on the border. The script's exit code 0 means done (what
 // it wrote to $6 is the result), 100 that the real conversion follows, 101 that the converter
 // then works for ever without answering, any other a failure whose reason is the first line
 // the script wrote to its standard error.

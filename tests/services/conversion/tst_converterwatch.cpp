@@ -1,6 +1,7 @@
 #include "conversiontestkit.h"
 
-#include "converter/protocol.h"
+#include "protocol/protocol.h"
+#include "protocol/request.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/converterprocess.h"
 
@@ -121,12 +122,15 @@ void TestConverterWatch::pausedConverterConverts()
     const int in = ConverterProcess::openInput(input, problem);
     const int out = ::open(QFile::encodeName(output).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     QVERIFY2(in >= 0 && out >= 0, qPrintable(problem));
-    ConverterProcess::Reply reply;
-    connect(&converter, &ConverterProcess::replied, this, [&reply](const ConverterProcess::Reply &answer) { reply = answer; });
+    Reply reply;
+    connect(&converter, &ConverterProcess::replied, this, [&reply](const Reply &answer) { reply = answer; });
     QSignalSpy replied(&converter, &ConverterProcess::replied);
     QSignalSpy stopped(&converter, &ConverterProcess::stopped);
 
-    QVERIFY(converter.convert(in, out, {QStringLiteral("white"), 0, QStringLiteral("png")}));
+    Request request;
+    request.recipe.colour = "white";
+    request.extension = "png";
+    QVERIFY(converter.convert(in, out, request));
     // The file's time has begun once the converter reads the file.
     QVERIFY(read.wait(60000));
     QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
@@ -134,7 +138,7 @@ void TestConverterWatch::pausedConverterConverts()
 
     QVERIFY(replied.wait(60000));
     QCOMPARE(stopped.count(), 0);
-    QVERIFY2(reply.done, qPrintable(reply.problem()));
+    QVERIFY2(reply.done, qPrintable(ConverterProcess::problem(reply)));
     ::close(in);
     ::close(out);
     ::close(reads);

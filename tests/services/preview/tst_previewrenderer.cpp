@@ -15,6 +15,14 @@ PreviewRenderer::Rendering renderingAt(const QSignalSpy &spy, int index)
     return spy.at(index).at(0).value<PreviewRenderer::Rendering>();
 }
 
+// The colour made transparent exactly, and no other choice.
+Recipe plainKey(const char *colour)
+{
+    Recipe recipe;
+    recipe.colour = colour;
+    return recipe;
+}
+
 } // namespace
 
 // The preview's renderer: what it shows is what a run writes, decoded and converted by the
@@ -103,7 +111,7 @@ void TestPreviewRenderer::matchesRun()
     PreviewRenderer renderer;
     QSignalSpy rendered(&renderer, &PreviewRenderer::rendered);
     QSignalSpy failed(&renderer, &PreviewRenderer::failed);
-    renderer.render(input, models.choices.converterColour(), tolerance);
+    renderer.render(input, models.choices.recipe());
     QVERIFY(rendered.wait(60000));
     QCOMPARE(failed.count(), 0);
     const PreviewRenderer::Rendering rendering = renderingAt(rendered, 0);
@@ -144,7 +152,7 @@ void TestPreviewRenderer::stepsThroughFrames()
     QSignalSpy rendered(&renderer, &PreviewRenderer::rendered);
     QSignalSpy failed(&renderer, &PreviewRenderer::failed);
     for (const int frame : {2, 0, 1}) {
-        renderer.render(path, QStringLiteral("white"), 0, frame);
+        renderer.render(path, plainKey("white"), frame);
         QVERIFY(rendered.wait(60000));
         const PreviewRenderer::Rendering rendering = renderingAt(rendered, rendered.count() - 1);
         QCOMPARE(rendering.frame, frame);
@@ -164,13 +172,13 @@ void TestPreviewRenderer::stepsThroughFrames()
         }
     }
 
-    renderer.render(path, QStringLiteral("white"), 0, 0);
-    renderer.render(path, QStringLiteral("white"), 0, 2);
+    renderer.render(path, plainKey("white"), 0);
+    renderer.render(path, plainKey("white"), 2);
     QVERIFY(rendered.wait(60000));
     QCOMPARE(renderingAt(rendered, rendered.count() - 1).frame, 2);
     // Nothing of the dropped read comes later: the next signal is the next render's.
     const int before = rendered.count();
-    renderer.render(path, QStringLiteral("red"), 0, 1);
+    renderer.render(path, plainKey("red"), 1);
     QVERIFY(rendered.wait(60000));
     QCOMPARE(rendered.count(), before + 1);
     const PreviewRenderer::Rendering red = renderingAt(rendered, before);
@@ -194,9 +202,9 @@ void TestPreviewRenderer::newerRenderReplacesOlder()
     PreviewRenderer renderer;
     QSignalSpy rendered(&renderer, &PreviewRenderer::rendered);
     QSignalSpy failed(&renderer, &PreviewRenderer::failed);
-    renderer.render(large, QStringLiteral("white"), 0);
+    renderer.render(large, plainKey("white"));
     QVERIFY(renderer.isRendering());
-    renderer.render(small, QStringLiteral("white"), 0);
+    renderer.render(small, plainKey("white"));
     QVERIFY(rendered.wait(60000));
 
     QCOMPARE(rendered.count(), 1);
@@ -204,7 +212,7 @@ void TestPreviewRenderer::newerRenderReplacesOlder()
     QCOMPARE(renderingAt(rendered, 0).result.size(), QSize(64, 48));
     QCOMPARE(failed.count(), 0);
     // The renderer goes on working after the replaced converter was ended.
-    renderer.render(small, QStringLiteral("#3a7bd5"), 0);
+    renderer.render(small, plainKey("#3a7bd5"));
     QVERIFY(rendered.wait(60000));
     QCOMPARE(rendered.count(), 2);
     QCOMPARE(failed.count(), 0);
@@ -220,12 +228,12 @@ void TestPreviewRenderer::changedFileIsDecodedAgain()
 
     PreviewRenderer renderer;
     QSignalSpy rendered(&renderer, &PreviewRenderer::rendered);
-    renderer.render(path, QStringLiteral("white"), 0);
+    renderer.render(path, plainKey("white"));
     QVERIFY(rendered.wait(60000));
     QCOMPARE(renderingAt(rendered, 0).original.pixelColor(32, 24), QColor(0x3a, 0x7b, 0xd5));
 
     QVERIFY(drawLogo(path, QStringLiteral("white"), QStringLiteral("#d53a7b")));
-    renderer.render(path, QStringLiteral("white"), 0);
+    renderer.render(path, plainKey("white"));
     QVERIFY(rendered.wait(60000));
     QCOMPARE(renderingAt(rendered, 1).original.pixelColor(32, 24), QColor(0xd5, 0x3a, 0x7b));
     QCOMPARE(renderingAt(rendered, 1).result.pixelColor(32, 24), QColor(0xd5, 0x3a, 0x7b));

@@ -1,5 +1,6 @@
 #include "core/busystate.h"
 #include "core/userchoices.h"
+#include "protocol/request.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/runprogress.h"
@@ -153,14 +154,17 @@ void TestShippedSamples::eachConvertsCleanly()
     QFile result(output);
     QVERIFY(result.open(QIODevice::WriteOnly));
     ConverterProcess converter(ConverterProcess::program(), QProcessEnvironment::systemEnvironment());
-    ConverterProcess::Reply reply;
-    connect(&converter, &ConverterProcess::replied, this, [&](const ConverterProcess::Reply &r) { reply = r; });
+    Reply reply;
+    connect(&converter, &ConverterProcess::replied, this, [&](const Reply &r) { reply = r; });
     QSignalSpy replied(&converter, &ConverterProcess::replied);
-    QVERIFY(converter.convert(in.handle(), result.handle(), {colour, 0, QFileInfo(name).suffix().toLower()}));
+    Request request;
+    request.recipe.colour = colour.toStdString();
+    request.extension = QFileInfo(name).suffix().toLower().toStdString();
+    QVERIFY(converter.convert(in.handle(), result.handle(), request));
     QVERIFY(replied.wait(60000));
     result.close();
-    QVERIFY2(reply.done, qPrintable(reply.reason + QLatin1Char(' ') + reply.message));
-    QCOMPARE(reply.frames, 1);
+    QVERIFY2(reply.done, qPrintable(ConverterProcess::problem(reply)));
+    QCOMPARE(reply.frames, std::size_t(1));
 
     const double share = checkKeyedOut(input, output, rgb);
     QVERIFY2(share >= minimumShare, qPrintable(QString::number(share)));

@@ -6,7 +6,7 @@
 #include "scriptedconverter.h"
 
 #include "converter/magicksession.h"
-#include "converter/protocol.h"
+#include "protocol/protocol.h"
 #include "converter/requestloop.h"
 
 #include <csignal>

@@ -1,8 +1,8 @@
 #include "scriptedconverter.h"
 
-#include "converter/protocol.h"
-#include "converter/reply.h"
-#include "converter/request.h"
+#include "protocol/protocol.h"
+#include "protocol/reply.h"
+#include "protocol/request.h"
 
 #include <cerrno>
 #include <csignal>
@@ -49,10 +49,11 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
 {
     const int errors = ::memfd_create("script-errors", MFD_CLOEXEC);
     if (errors < 0)
-        return Reply::failed(ConverterProtocol::LibraryError)
-            .add(ConverterProtocol::MessageKey, std::string("no file for the script's errors: ") + std::strerror(errno));
+        return Reply::failure(ConverterProtocol::LibraryError)
+            .withMessage(std::string("no file for the script's errors: ") + std::strerror(errno));
     const std::string in = descriptorPath(input);
     const std::string out = descriptorPath(output);
+    const std::string asked = request.encode();
     const pid_t parent = ::getpid();
     const pid_t child = ::fork();
     if (child == 0) {
@@ -64,7 +65,7 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
         ::fcntl(input, F_SETFD, 0);
         ::fcntl(output, F_SETFD, 0);
         const char *arguments[] = {m_script.c_str(), "-define", "filename:literal=true", in.c_str(),
-                                   "-transparent", request.colour().c_str(), out.c_str(), nullptr};
+                                   "-transparent", request.recipe.colour.c_str(), out.c_str(), asked.c_str(), nullptr};
         ::execv(m_script.c_str(), const_cast<char *const *>(arguments));
         const char *reason = std::strerror(errno);
         for (const char *part : {"cannot run ", m_script.c_str(), ": ", reason, "\n"})
@@ -80,8 +81,13 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
     const std::string words = child < 0 ? std::string("cannot start the script: ") + std::strerror(errno) : firstLine(errors);
     ::close(errors);
     if (child > 0 && ended == child && WIFEXITED(status)) {
-        if (WEXITSTATUS(status) == 0)
-            return Reply::done(1);
+        if (WEXITSTATUS(status) == 0) {
+            constexpr char Found[] = "colour=";
+            Reply done = Reply::success(1);
+            if (words.rfind(Found, 0) == 0)
+                done.withColour(words.substr(sizeof Found - 1));
+            return done;
+        }
         if (WEXITSTATUS(status) == ConvertForReal)
             return m_converter.handle(request, input, output);
         if (WEXITSTATUS(status) == WorkForEver) {
@@ -89,5 +95,5 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
             }
         }
     }
-    return Reply::failed(ConverterProtocol::LibraryError).add(ConverterProtocol::MessageKey, words);
+    return Reply::failure(ConverterProtocol::LibraryError).withMessage(words);
 }

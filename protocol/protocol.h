@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The conversation between Vitrello and its converter program, vitrello-convert.
 //
 // Vitrello starts a converter with one end of a sequenced-packet Unix socket pair as its file
@@ -11,16 +13,22 @@
 // empty and open for writing. The converter never opens a user's file by name and never sees a
 // name.
 //
-// Request:
+// Request (Request encodes and decodes it, with what becomes transparent as a Recipe):
 //   convert
-//   colour=<an ImageMagick colour name, #rrggbb or #rrrrggggbbbb>
-//   fuzz=<the tolerance in percent of the colour range, 0 to 100>
+//   colour=<an ImageMagick colour name, #rrggbb or #rrrrggggbbbb; "auto": each picture's own
+//           background colour, found on its border>
+//   tolerance=<optional, 0 when left out: in percent of the colour range, 0 to 100>
+//   background-only=<optional, 0 when left out: 1 makes transparent only what is connected to
+//                   the border>
+//   soft-edges=<optional, 0 when left out: 1 takes the colour out of the pixels at the edge>
+//   trim=<optional, 0 when left out: 1 crops the result to what is not fully transparent>
 //   extension=<the output name's extension in lower case; empty: keep the input's format>
 //   frame=<optional: only this frame (from 0) of a picture of several frames is written, as
 //          it shows; frames= still counts them all>
-// Reply when the result has been written to the output:
+// Reply (Reply encodes and decodes it) when the result has been written to the output:
 //   done
 //   frames=<the number of frames written>
+//   colour=<only for colour=auto: the colour found, #rrggbb>
 // Reply when it has not (the output may hold part of a result and is the caller's to remove):
 //   failed
 //   reason=<one of the reasons below>
@@ -37,7 +45,10 @@ constexpr char Done[] = "done";
 constexpr char Failed[] = "failed";
 
 constexpr char ColourKey[] = "colour";
-constexpr char FuzzKey[] = "fuzz";
+constexpr char ToleranceKey[] = "tolerance";
+constexpr char BackgroundOnlyKey[] = "background-only";
+constexpr char SoftEdgesKey[] = "soft-edges";
+constexpr char TrimKey[] = "trim";
 constexpr char ExtensionKey[] = "extension";
 constexpr char FramesKey[] = "frames";
 constexpr char FrameKey[] = "frame";
@@ -65,6 +76,12 @@ constexpr char WriteError[] = "write-error";
 constexpr char LibraryError[] = "library-error";
 // The request itself was not understood.
 constexpr char BadRequest[] = "bad-request";
+// colour=auto, but no colour covers at least half of the picture's outermost ring of pixels.
+constexpr char NoBackgroundColour[] = "no-background-colour";
+
+// The largest picture the converter takes, in pixels: both sides read pictures of up to that
+// size (128 megapixels, about 8 by 16 thousand).
+constexpr std::uint64_t LargestArea = std::uint64_t(128) << 20;
 
 // The processor time one file may take, in milliseconds: the converter gives up a file that
 // has used that much of its processor time, and Vitrello ends a converter that works on one
