@@ -1,6 +1,7 @@
 #include "converter/converter.h"
 
 #include "converter/animationencoder.h"
+#include "converter/colourkey.h"
 #include "converter/declaredsize.h"
 #include "converter/filedeadline.h"
 #include "converter/formatfence.h"
@@ -81,9 +82,9 @@ Reply Converter::handle(const Request &request, int input, int output)
     // The file's time runs from here: reading it and walking its headers count too. The
     // deadline outlives the wand that reports to it.
     FileDeadline deadline(m_timePerFile);
-    const Colour colour(NewPixelWand(), &DestroyPixelWand);
-    if (!PixelSetColor(colour.get(), request.colour().c_str()))
-        return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.colour() + "\"");
+    ColourKey key(request.recipe());
+    if (!key.knowsColour())
+        return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.recipe().colour + "\"");
 
     const InputFile file(input, ResourceLimits::FileSize);
     if (file.outcome() == InputFile::Outcome::TooLarge)
@@ -150,13 +151,13 @@ Reply Converter::handle(const Request &request, int input, int output)
         deadline.watch(wand.get());
     }
 
-    // As "-fuzz N%" does: N percent of one more than the largest quantum.
-    const double fuzz = request.fuzz() / 100.0 * (double(QuantumRange) + 1.0);
+    const ColourKey::Outcome painted = key.paint(wand.get(), animation, written.transparency(), deadline);
+    if (painted == ColourKey::Outcome::NoBackgroundColour)
+        return Reply::failed(ConverterProtocol::NoBackgroundColour);
+    if (painted == ColourKey::Outcome::Failed)
+        return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "make the colour transparent");
     MagickResetIterator(wand.get());
     while (MagickNextImage(wand.get())) {
-        if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || failedIn(wand.get())
-            || deadline.passed())
-            return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "make the colour transparent");
         if (!MagickSetImageFormat(wand.get(), written.coder().c_str()))
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     }
@@ -184,5 +185,8 @@ Reply Converter::handle(const Request &request, int input, int output)
         return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     if (!out.deliver())
         return failed(ConverterProtocol::WriteError, out.problem());
-    return Reply::done(frames);
+    Reply done = Reply::done(frames);
+    if (request.recipe().automaticColour())
+        done.add(ConverterProtocol::ColourKey, key.found());
+    return done;
 }

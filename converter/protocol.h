@@ -13,14 +13,19 @@
 //
 // Request:
 //   convert
-//   colour=<an ImageMagick colour name, #rrggbb or #rrrrggggbbbb>
-//   fuzz=<the tolerance in percent of the colour range, 0 to 100>
+//   colour=<an ImageMagick colour name, #rrggbb or #rrrrggggbbbb; auto: the colour that
+//           covers most of the picture's outermost ring of pixels>
+//   tolerance=<the tolerance in percent of the colour range, 0 to 100>
+//   background-only=<optional, 0 or 1: only the pixels of the colour that reach the border>
+//   soft-edges=<optional, 0 or 1: the edge next to what is removed is made partly transparent>
+//   trim=<optional, 0 or 1: the result is cropped to what is not fully transparent>
 //   extension=<the output name's extension in lower case; empty: keep the input's format>
 //   frame=<optional: only this frame (from 0) of a picture of several frames is written, as
 //          it shows; frames= still counts them all>
 // Reply when the result has been written to the output:
 //   done
 //   frames=<the number of frames written>
+//   colour=<#rrggbb: the colour found, when the request asked for colour=auto>
 // Reply when it has not (the output may hold part of a result and is the caller's to remove):
 //   failed
 //   reason=<one of the reasons below>
@@ -37,7 +42,10 @@ constexpr char Done[] = "done";
 constexpr char Failed[] = "failed";
 
 constexpr char ColourKey[] = "colour";
-constexpr char FuzzKey[] = "fuzz";
+constexpr char ToleranceKey[] = "tolerance";
+constexpr char BackgroundOnlyKey[] = "background-only";
+constexpr char SoftEdgesKey[] = "soft-edges";
+constexpr char TrimKey[] = "trim";
 constexpr char ExtensionKey[] = "extension";
 constexpr char FramesKey[] = "frames";
 constexpr char FrameKey[] = "frame";
@@ -63,6 +71,9 @@ constexpr char ReadError[] = "read-error";
 constexpr char WriteError[] = "write-error";
 // The library could not decode, convert or encode the picture; message= holds its words.
 constexpr char LibraryError[] = "library-error";
+// The colour was to be found on the picture's border, but no colour covers at least half of
+// its outermost ring of pixels.
+constexpr char NoBackgroundColour[] = "no-background-colour";
 // The request itself was not understood.
 constexpr char BadRequest[] = "bad-request";
 

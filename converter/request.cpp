@@ -10,7 +10,7 @@ namespace {
 
 // Longer values are no colour, number or extension anyone uses; they only cost.
 constexpr std::size_t LongestColour = 64;
-constexpr std::size_t LongestFuzz = 32;
+constexpr std::size_t LongestNumber = 32;
 constexpr std::size_t LongestExtension = 32;
 
 bool isLetterOrDigit(char c)
@@ -54,7 +54,7 @@ bool isExtension(std::string_view value)
 // tiny values ("1e-05"); never "inf" or "nan".
 std::optional<double> percent(std::string_view value)
 {
-    if (value.empty() || value.size() > LongestFuzz)
+    if (value.empty() || value.size() > LongestNumber)
         return std::nullopt;
     for (char c : value)
         if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
@@ -65,6 +65,14 @@ std::optional<double> percent(std::string_view value)
         || number < 0 || number > 100)
         return std::nullopt;
     return number;
+}
+
+// A choice: "0" or "1".
+std::optional<bool> choice(std::string_view value)
+{
+    if (value == "0" || value == "1")
+        return value == "1";
+    return std::nullopt;
 }
 
 std::string shown(std::string_view text)
@@ -113,15 +121,26 @@ std::optional<Request> Request::parse(std::string_view text, std::string &proble
                 problem = "\"" + shown(value) + "\" is no colour name";
                 return std::nullopt;
             }
-            request.m_colour = value;
+            request.m_recipe.colour = value;
             hasColour = true;
-        } else if (key == ConverterProtocol::FuzzKey) {
-            const std::optional<double> fuzz = percent(value);
-            if (!fuzz) {
+        } else if (key == ConverterProtocol::ToleranceKey) {
+            const std::optional<double> tolerance = percent(value);
+            if (!tolerance) {
                 problem = "the tolerance \"" + shown(value) + "\" is no number from 0 to 100";
                 return std::nullopt;
             }
-            request.m_fuzz = *fuzz;
+            request.m_recipe.tolerance = *tolerance;
+        } else if (key == ConverterProtocol::BackgroundOnlyKey || key == ConverterProtocol::SoftEdgesKey
+                   || key == ConverterProtocol::TrimKey) {
+            const std::optional<bool> on = choice(value);
+            if (!on) {
+                problem = "the choice \"" + shown(key) + "\" is \"" + shown(value) + "\", not 0 or 1";
+                return std::nullopt;
+            }
+            bool &field = key == ConverterProtocol::BackgroundOnlyKey ? request.m_recipe.backgroundOnly
+                          : key == ConverterProtocol::SoftEdgesKey    ? request.m_recipe.softEdges
+                                                                      : request.m_recipe.trim;
+            field = *on;
         } else if (key == ConverterProtocol::FrameKey) {
             std::size_t frame = 0;
             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), frame);

@@ -170,7 +170,7 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
         return false;
     QByteArray text = QByteArray(ConverterProtocol::Convert) + '\n';
     text += line(ConverterProtocol::ColourKey, request.colour);
-    text += line(ConverterProtocol::FuzzKey, QString::number(request.fuzz, 'g', 10));
+    text += line(ConverterProtocol::ToleranceKey, QString::number(request.fuzz, 'g', 10));
     text += line(ConverterProtocol::ExtensionKey, request.extension);
     if (request.frame >= 0)
         text += line(ConverterProtocol::FrameKey, QString::number(request.frame));

@@ -1,5 +1,6 @@
 #include "convertertestkit.h"
 
+#include "converter/keyrecipe.h"
 #include "converter/magicksession.h"
 #include "converter/reply.h"
 #include "converter/request.h"
@@ -121,13 +122,34 @@ const MagickSession &session()
 
 QByteArray request(const QByteArray &colour, double fuzz, const QByteArray &extension)
 {
-    return "convert\ncolour=" + colour + "\nfuzz=" + QByteArray::number(fuzz) + "\nextension=" + extension + '\n';
+    KeyRecipe recipe;
+    recipe.colour = colour.toStdString();
+    recipe.tolerance = fuzz;
+    return request(recipe, extension);
+}
+
+QByteArray request(const KeyRecipe &recipe, const QByteArray &extension)
+{
+    const auto choice = [](bool on) { return QByteArray(on ? "1" : "0"); };
+    return "convert\ncolour=" + QByteArray::fromStdString(recipe.colour) + "\ntolerance="
+           + QByteArray::number(recipe.tolerance) + "\nbackground-only=" + choice(recipe.backgroundOnly)
+           + "\nsoft-edges=" + choice(recipe.softEdges) + "\ntrim=" + choice(recipe.trim) + "\nextension=" + extension
+           + '\n';
 }
 
 QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
                                      const QByteArray &colour, double fuzz, const QByteArray &extension)
 {
-    const QByteArray text = request(colour, fuzz, extension);
+    KeyRecipe recipe;
+    recipe.colour = colour.toStdString();
+    recipe.tolerance = fuzz;
+    return convert(handler, input, output, recipe, extension);
+}
+
+QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
+                                     const KeyRecipe &recipe, const QByteArray &extension)
+{
+    const QByteArray text = request(recipe, extension);
     std::string problem;
     const std::optional<Request> parsed = Request::parse(std::string_view(text.constData(), std::size_t(text.size())), problem);
     if (!parsed) {

@@ -278,19 +278,20 @@ void ConverterLoopTest::badRequests_data()
     QTest::newRow("one file") << good << 1;
     QTest::newRow("three files") << good << 3;
     QTest::newRow("another word") << QByteArray("transparent\ncolour=white\n") << 2;
-    QTest::newRow("no colour") << QByteArray("convert\nfuzz=0\n") << 2;
+    QTest::newRow("no colour") << QByteArray("convert\ntolerance=0\n") << 2;
     QTest::newRow("a colour ImageMagick does not know") << request("notacolour", 0, "png") << 2;
     QTest::newRow("a colour that is an expression") << request("rgb(1,2,3)", 0, "png") << 2;
     QTest::newRow("a file name as colour") << QByteArray("convert\ncolour=@/etc/passwd\n") << 2;
-    QTest::newRow("a huge tolerance") << QByteArray("convert\ncolour=white\nfuzz=1e400\n") << 2;
+    QTest::newRow("a huge tolerance") << QByteArray("convert\ncolour=white\ntolerance=1e400\n") << 2;
     QTest::newRow("a tolerance over 100") << request("white", 101, "png") << 2;
-    QTest::newRow("no number") << QByteArray("convert\ncolour=white\nfuzz=nan\n") << 2;
+    QTest::newRow("no number") << QByteArray("convert\ncolour=white\ntolerance=nan\n") << 2;
     QTest::newRow("an extension with a path") << QByteArray("convert\ncolour=white\nextension=../png\n") << 2;
     QTest::newRow("a frame that is no number") << QByteArray("convert\ncolour=white\nframe=-1\n") << 2;
     QTest::newRow("a frame the picture does not have") << request("white", 0, "png") + "frame=3\n" << 2;
     QTest::newRow("an unknown key") << QByteArray("convert\ncolour=white\nsize=3\n") << 2;
     QTest::newRow("a key twice") << QByteArray("convert\ncolour=white\ncolour=red\n") << 2;
     QTest::newRow("a line without =") << QByteArray("convert\ncolour=white\nplease\n") << 2;
+    QTest::newRow("a choice that is not 0 or 1") << QByteArray("convert\ncolour=white\ntrim=yes\n") << 2;
     QTest::newRow("longer than a message may be") << "convert\ncolour=white\nextension=" + QByteArray(70000, 'x') << 2;
     QTest::newRow("binary") << QByteArray("\0\xff\x01\n=\n", 6) << 2;
 }

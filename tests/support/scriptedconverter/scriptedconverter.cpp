@@ -64,7 +64,7 @@ Reply ScriptedConverter::handle(const Request &request, int input, int output)
         ::fcntl(input, F_SETFD, 0);
         ::fcntl(output, F_SETFD, 0);
         const char *arguments[] = {m_script.c_str(), "-define", "filename:literal=true", in.c_str(),
-                                   "-transparent", request.colour().c_str(), out.c_str(), nullptr};
+                                   "-transparent", request.recipe().colour.c_str(), out.c_str(), nullptr};
         ::execv(m_script.c_str(), const_cast<char *const *>(arguments));
         const char *reason = std::strerror(errno);
         for (const char *part : {"cannot run ", m_script.c_str(), ": ", reason, "\n"})
