@@ -308,17 +308,25 @@ bool ColourKey::paintFrame(MagickWand *frames, bool softEdges, OutputFormat::Tra
     if (m_recipe.backgroundOnly)
         floodFromBorder(states, width, height);
 
-    if (softEdges) {
-        // The colour that the subject encloses stays as it is, even next to the background.
-        const std::vector<unsigned char> near = nearRemoved(states, width, height);
-        for (std::size_t at = 0; at < states.size(); ++at) {
-            if (near[at] && states[at] == Kept)
-                unmix(pixels[at], target, kept);
-        }
-    }
+    // The colour that the subject encloses stays as it is, even next to the background.
+    const std::vector<unsigned char> near = softEdges ? nearRemoved(states, width, height) : std::vector<unsigned char>();
     for (std::size_t at = 0; at < states.size(); ++at) {
+        if (softEdges && near[at] && states[at] == Kept)
+            unmix(pixels[at], target, kept);
+    }
+    // A format that keeps only whether a pixel is transparent may keep that for one colour
+    // alone (PNG of 24 or 48 bits a pixel): every pixel made transparent gets the key's.
+    const bool oneTransparentColour = kept == OutputFormat::Transparency::Binary;
+    for (std::size_t at = 0; at < states.size(); ++at) {
+        const bool madeTransparent = states[at] == Removed || (softEdges && near[at] && states[at] == Kept
+                                                               && pixels[at].opacity == TransparentOpacity);
         if (states[at] == Removed)
             pixels[at].opacity = TransparentOpacity;
+        if (madeTransparent && oneTransparentColour) {
+            pixels[at].red = ClampToQuantum(target.red);
+            pixels[at].green = ClampToQuantum(target.green);
+            pixels[at].blue = ClampToQuantum(target.blue);
+        }
     }
     return SyncAuthenticPixels(image, exception) != MagickFalse;
 }

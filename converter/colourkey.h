@@ -19,8 +19,10 @@ class FileDeadline;
 //   channel, its distance from the colour in the part of the range on its side of the colour
 //   gives an opacity, the largest of the three is the pixel's, and each channel becomes
 //   colour + (channel - colour) / opacity. A format that keeps only whether a pixel is
-//   transparent gets such a pixel opaque from half its opacity on, transparent below; a format
-//   that keeps no transparency gets the pixels' own colours, which over the colour they are.
+//   transparent gets such a pixel opaque from half its opacity on, transparent below (and every
+//   pixel made transparent in the colour, as PNG of 24 or 48 bits a pixel keeps transparency for
+//   one colour alone); a format that keeps no transparency gets the pixels' own colours, which
+//   is how they show over the colour.
 // - Automatic colour: the colour is the one of the first frame's outermost ring of pixels that
 //   the most pixels of the ring are within the tolerance of (of two that cover as many, the one
 //   more pixels have exactly), when that is at least half of the ring.

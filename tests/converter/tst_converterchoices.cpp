@@ -203,8 +203,8 @@ void ConverterChoicesTest::onlyTheBackground_data()
         << enclosedWhite() << "PNG24:in.png" << QByteArray("white") << 10.0 << QByteArray("png");
     QTest::newRow("a smooth ring around white, tolerance 25")
         << smoothDisc("white", "white") << "PNG24:in.png" << QByteArray("white") << 25.0 << QByteArray("png");
-    QTest::newRow("16 bits, a blue background") << enclosedWhite() + QStringList{"-fill", "#0000ff", "-opaque", "white"}
-                                                << "PNG48:in.png" << QByteArray("#0000ff") << 5.0 << QByteArray("png");
+    QTest::newRow("16 bits, a blue background") << enclosedWhite() + QStringList{"-fill", "#2050c0", "-opaque", "white"}
+                                                << "PNG48:in.png" << QByteArray("#2050c0") << 5.0 << QByteArray("png");
     QTest::newRow("GIF") << enclosedWhite() << "in.gif" << QByteArray("white") << 10.0 << QByteArray("gif");
     QTest::newRow("TIFF") << enclosedWhite() << "in.tif" << QByteArray("white") << 0.0 << QByteArray("tif");
 }
@@ -280,9 +280,13 @@ void ConverterChoicesTest::softEdges()
     QFETCH(double, tolerance);
     QFETCH(bool, backgroundOnly);
 
+    // GEGL takes a PNG's gamma and chromaticity for a colour space of the picture's own (a plain
+    // power curve) and moves the colour it is given into it; with only the sRGB mark it works,
+    // as the converter does, on the stored values.
     const QString name = input.section(QLatin1Char(':'), -1);
     const QString in = path(name);
-    QVERIFY(runConverter(drawing + QStringList{input.left(input.size() - name.size()) + in}));
+    QVERIFY(runConverter(drawing + QStringList{"-define", "png:exclude-chunks=chrm,gama",
+                                               input.left(input.size() - name.size()) + in}));
     const QString ours = path(QStringLiteral("ours.png"));
     KeyRecipe choices = recipe(colour, tolerance);
     choices.backgroundOnly = backgroundOnly;
