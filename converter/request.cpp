@@ -10,7 +10,7 @@ namespace {
 
 // Longer values are no colour, number or extension anyone uses; they only cost.
 constexpr std::size_t LongestColour = 64;
-constexpr std::size_t LongestNumber = 32;
+constexpr std::size_t LongestFuzz = 32;
 constexpr std::size_t LongestExtension = 32;
 
 bool isLetterOrDigit(char c)
@@ -54,7 +54,7 @@ bool isExtension(std::string_view value)
 // tiny values ("1e-05"); never "inf" or "nan".
 std::optional<double> percent(std::string_view value)
 {
-    if (value.empty() || value.size() > LongestNumber)
+    if (value.empty() || value.size() > LongestFuzz)
         return std::nullopt;
     for (char c : value)
         if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
