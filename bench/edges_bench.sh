@@ -7,11 +7,12 @@
 #   - on the ellipse's smooth rim (the pixels the ellipse covers in part), how much brighter the
 #     result shows over black than the true picture does, on average (the white halo);
 #   - the share of the white disc (every pixel it touches) that stays opaque.
-# Then the cost of each choice: the median wall time of converting the same picture drawn at
-# 1600 x 1200 (reading, painting and writing a PNG, in this process: bench/edgesbench.cpp), as
-# a ratio to the plain key's.
+# Then the cost of each choice: the processor time of converting the same
+# picture drawn at 1600 x 1200 (reading, painting and writing a PNG, with the converter's code:
+# bench/edgesbench.cpp, on one thread), as a ratio to the plain key's; the processor time, not
+# the wall time, as it is the steadier on a machine that does other work.
 #   bench/edges_bench.sh [build-folder]     (default: $VITRELLO_BUILD_DIR or build)
-# BENCH_RUNS sets the conversions timed per choice (default 7).
+# BENCH_RUNS sets the rounds (default 7); in each, every choice is timed beside the plain key.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-${VITRELLO_BUILD_DIR:-build}}
@@ -66,23 +67,36 @@ figures() {
 }
 verdict() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t ? "PASS" : "FAIL") }'; }
 
+loadBefore=$(cut -d ' ' -f 1-3 /proc/loadavg)
 G="$WORK/truth"
 draw "$G" 1
 "$DRIVER" "$G/input.png" "$WORK/plain.png" white 10 >/dev/null
 "$DRIVER" "$G/input.png" "$WORK/clean.png" white 10 background-only soft-edges >/dev/null
 
+# One thread: the processor time then counts the work, not ImageMagick's threads waiting for
+# each other, which on a busy machine is much of it.
+export MAGICK_THREAD_LIMIT=1
 L="$WORK/large"
 draw "$L" 4
-median_ms() { "$DRIVER" "$L/input.png" "$WORK/large-$1.png" "$2" 10 $3 --repeat "$RUNS" | awk '$1 == "median_ms" { print $2 }'; }
-plain=$(median_ms plain white "")
-cost() { awk -v c="$(median_ms "$1" "$2" "$3")" -v p="$plain" 'BEGIN { printf "%.2f", c / p }'; }
-backgroundOnly=$(cost background white background-only)
-softEdges=$(cost soft white soft-edges)
-automatic=$(cost auto auto "")
-trim=$(cost trim white trim)
-all=$(cost all auto "background-only soft-edges trim")
+# The median processor time of three conversions with these choices.
+ms() { "$DRIVER" "$L/input.png" "$WORK/large.png" "$1" 10 $2 --repeat 3 | awk '$1 == "median_processor_ms" { print $2 }'; }
+# In each round every choice once, beside the plain key; a ratio is the median of the rounds' own.
+: > "$WORK/rounds"
+for round in $(seq "$RUNS"); do
+    p=$(ms white "")
+    printf '%s %s %s %s %s %s\n' "$p" "$(ms white background-only)" "$(ms white soft-edges)" "$(ms auto "")" \
+        "$(ms white trim)" "$(ms auto "background-only soft-edges trim")" >> "$WORK/rounds"
+done
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+plain=$(awk '{ print $1 }' "$WORK/rounds" | median)
+cost() { awk -v c="$1" '{ printf "%.4f\n", $c / $1 }' "$WORK/rounds" | median | awk '{ printf "%.2f", $1 }'; }
+backgroundOnly=$(cost 2)
+softEdges=$(cost 3)
+automatic=$(cost 4)
+trim=$(cost 5)
+all=$(cost 6)
 
-echo "Cores: $(nproc); load average: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "Cores: $(nproc); load average before: $loadBefore"
 echo "Over $RUNS rounds:"
 plainFigures=$(figures "plain key" "$WORK/plain.png" "" "" "")
 echo "$plainFigures"
@@ -93,7 +107,7 @@ kept=$(echo "$clean" | awk -F ': ' '/disc kept/ { print $2 + 0 }')
 echo "only the background + soft edges mean alpha error: $alphaError  (target: at most 0.006) $(verdict "$alphaError" 0.006)"
 echo "only the background + soft edges rim brighter over black than the truth: $excess  (target: at most 0.04) $(verdict "$excess" 0.04)"
 echo "only the background + soft edges white disc kept opaque: $kept %  (target: 100 %) $(awk -v k="$kept" 'BEGIN { print (k >= 100 ? "PASS" : "FAIL") }')"
-echo "plain key, 1600 x 1200 PNG: $plain ms"
+echo "plain key, 1600 x 1200 PNG, processor time: $plain ms"
 echo "only the background / plain key: $backgroundOnly"
 echo "soft edges / plain key: $softEdges"
 echo "automatic colour / plain key: $automatic"

@@ -1,7 +1,8 @@
 // The driver of bench/edges_bench.sh: converts one picture with the converter's own code, as
-// vitrello-convert does for a request, with the choices named, and prints the median wall time
-// of the conversions (reading the file, painting and writing the result included) and the
-// converter's reply.
+// vitrello-convert does for a request, with the choices named, and prints the median processor
+// time (all threads) and wall time of the conversions (reading the file, painting and writing
+// the result included) and the converter's reply. On a busy machine the processor time is the
+// steadier of the two.
 //   edgesbench IN OUT COLOUR TOLERANCE [background-only] [soft-edges] [trim] [--repeat N]
 
 #include "converter/converter.h"
@@ -17,7 +18,25 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
+
+namespace {
+
+double processorMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -53,6 +72,7 @@ int main(int argc, char **argv)
     }
     Converter converter(session);
     std::vector<double> times;
+    std::vector<double> processor;
     std::string reply;
     for (int round = 0; round < repeat; ++round) {
         const int in = ::open(argv[1], O_RDONLY | O_CLOEXEC);
@@ -62,7 +82,9 @@ int main(int argc, char **argv)
             return 1;
         }
         const auto start = std::chrono::steady_clock::now();
+        const double startProcessor = processorMs();
         reply = converter.handle(*request, in, out).text();
+        processor.push_back(processorMs() - startProcessor);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         ::close(in);
         ::close(out);
@@ -71,7 +93,6 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::sort(times.begin(), times.end());
-    std::printf("median_ms %.1f\n%s", times[times.size() / 2], reply.c_str());
+    std::printf("median_processor_ms %.1f\nmedian_ms %.1f\n%s", median(processor), median(times), reply.c_str());
     return 0;
 }
