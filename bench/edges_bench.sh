@@ -96,8 +96,9 @@ automatic=$(cost 4)
 trim=$(cost 5)
 all=$(cost 6)
 
-echo "Cores: $(nproc); load average before: $loadBefore"
 echo "Over $RUNS rounds:"
+echo "cores: $(nproc)"
+echo "load average before (1, 5, 15 min): $loadBefore"
 plainFigures=$(figures "plain key" "$WORK/plain.png" "" "" "")
 echo "$plainFigures"
 clean=$(figures "only the background + soft edges" "$WORK/clean.png" "" "" "")
@@ -113,4 +114,4 @@ echo "soft edges / plain key: $softEdges"
 echo "automatic colour / plain key: $automatic"
 echo "trim / plain key: $trim"
 echo "all four / plain key: $all"
-echo "Load average after: $(cut -d ' ' -f 1-3 /proc/loadavg)"
+echo "load average after (1, 5, 15 min): $(cut -d ' ' -f 1-3 /proc/loadavg)"
