@@ -74,7 +74,7 @@ figures() { # name log
                 printf "%s\t%s\t%s\n", figure, value, target
             }' "$2"
         ;;
-    many_files_bench | animation_bench | startup_bench | converter_bench)
+    many_files_bench | animation_bench | startup_bench | converter_bench | edges_bench)
         # The block after "Over N rounds": "label: value" lines, some with "  (target: ...) PASS".
         awk '
             /^Over [0-9]+ rounds:/ { best = 1; next }

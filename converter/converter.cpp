@@ -1,6 +1,7 @@
 #include "converter/converter.h"
 
 #include "converter/animationencoder.h"
+#include "converter/colourkey.h"
 #include "converter/declaredsize.h"
 #include "converter/filedeadline.h"
 #include "converter/formatfence.h"
@@ -91,8 +92,8 @@ Reply Converter::handle(const Request &request, int input, int output)
     // The file's time runs from here: reading it and walking its headers count too. The
     // deadline outlives the wand that reports to it.
     FileDeadline deadline(m_timePerFile);
-    const Colour colour(NewPixelWand(), &DestroyPixelWand);
-    if (!PixelSetColor(colour.get(), request.recipe.colour.c_str()))
+    ColourKey key(request.recipe);
+    if (!key.knowsColour())
         return failed(ConverterProtocol::BadRequest, "ImageMagick knows no colour \"" + request.recipe.colour + "\"");
 
     const InputFile file(input, ResourceLimits::FileSize);
@@ -158,13 +159,13 @@ Reply Converter::handle(const Request &request, int input, int output)
         deadline.watch(wand.get());
     }
 
-    // As "-fuzz N%" does: N percent of one more than the largest quantum.
-    const double fuzz = request.recipe.tolerance / 100.0 * (double(QuantumRange) + 1.0);
+    const ColourKey::Outcome painted = key.paint(wand.get(), animation, written.transparency(), deadline);
+    if (painted == ColourKey::Outcome::NoBackgroundColour)
+        return Reply::failure(ConverterProtocol::NoBackgroundColour);
+    if (painted == ColourKey::Outcome::Failed)
+        return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "make the colour transparent");
     MagickResetIterator(wand.get());
     while (MagickNextImage(wand.get())) {
-        if (!MagickTransparentPaintImage(wand.get(), colour.get(), 0.0, fuzz, MagickFalse) || failedIn(wand.get())
-            || deadline.passed())
-            return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "make the colour transparent");
         if (!MagickSetImageFormat(wand.get(), written.coder().c_str()))
             return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     }
@@ -192,5 +193,8 @@ Reply Converter::handle(const Request &request, int input, int output)
         return libraryFailure(wand.get(), deadline, m_session.limits(), declared, "write " + written.name());
     if (!out.deliver())
         return failed(ConverterProtocol::WriteError, out.problem());
-    return Reply::success(frames);
+    Reply done = Reply::success(frames);
+    if (request.recipe.automaticColour())
+        done.withColour(key.found());
+    return done;
 }

@@ -3,6 +3,7 @@
 #include "converter/magickapi.h"
 
 #include <cctype>
+#include <set>
 
 namespace {
 
@@ -12,6 +13,17 @@ const MagickInfo *formatInfo(const std::string &name)
     const MagickInfo *info = GetMagickInfo(name.c_str(), exception);
     DestroyExceptionInfo(exception);
     return info;
+}
+
+// ImageMagick's encoders of palette pictures and of 24 or 48 bits a pixel store a pixel as
+// transparent or not; those of JPEG and of the older BMP versions store no transparency.
+OutputFormat::Transparency transparencyOf(const std::string &coder)
+{
+    static const std::set<std::string> binary{"GIF", "GIF87", "PNG8", "PNG24", "PNG48"};
+    static const std::set<std::string> none{"JPEG", "JPG", "JPE", "PJPEG", "BMP2", "BMP3"};
+    if (binary.count(coder))
+        return OutputFormat::Transparency::Binary;
+    return none.count(coder) ? OutputFormat::Transparency::None : OutputFormat::Transparency::Partial;
 }
 
 } // namespace
@@ -32,4 +44,5 @@ OutputFormat::OutputFormat(const std::string &extension, const std::string &inpu
     }
     const MagickInfo *info = m_refused ? nullptr : formatInfo(m_coder);
     m_holdsSeveralFrames = info && GetMagickAdjoin(info);
+    m_transparency = transparencyOf(m_coder);
 }

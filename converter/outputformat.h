@@ -10,6 +10,10 @@
 class OutputFormat
 {
 public:
+    // What the format keeps of a pixel's transparency: every level, only whether it is fully
+    // transparent or not, or nothing.
+    enum class Transparency { Partial, Binary, None };
+
     OutputFormat(const std::string &extension, const std::string &inputCoder);
 
     bool refused() const { return m_refused; }
@@ -19,10 +23,12 @@ public:
     const std::string &name() const { return m_name; }
     // False for formats of one picture (PNG, JPEG, BMP).
     bool holdsSeveralFrames() const { return m_holdsSeveralFrames; }
+    Transparency transparency() const { return m_transparency; }
 
 private:
     bool m_refused = false;
     std::string m_coder;
     std::string m_name;
     bool m_holdsSeveralFrames = false;
+    Transparency m_transparency = Transparency::Partial;
 };

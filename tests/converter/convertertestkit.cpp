@@ -1,5 +1,6 @@
 #include "convertertestkit.h"
 
+#include "protocol/recipe.h"
 #include "converter/magicksession.h"
 #include "protocol/reply.h"
 #include "protocol/request.h"
@@ -121,9 +122,16 @@ const MagickSession &session()
 
 QByteArray request(const QByteArray &colour, double tolerance, const QByteArray &extension)
 {
+    Recipe recipe;
+    recipe.colour = colour.toStdString();
+    recipe.tolerance = tolerance;
+    return request(recipe, extension);
+}
+
+QByteArray request(const Recipe &recipe, const QByteArray &extension)
+{
     Request request;
-    request.recipe.colour = colour.toStdString();
-    request.recipe.tolerance = tolerance;
+    request.recipe = recipe;
     request.extension = extension.toStdString();
     return QByteArray::fromStdString(request.encode());
 }
@@ -131,7 +139,16 @@ QByteArray request(const QByteArray &colour, double tolerance, const QByteArray 
 QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
                                      const QByteArray &colour, double tolerance, const QByteArray &extension)
 {
-    const QByteArray text = request(colour, tolerance, extension);
+    Recipe recipe;
+    recipe.colour = colour.toStdString();
+    recipe.tolerance = tolerance;
+    return convert(handler, input, output, recipe, extension);
+}
+
+QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
+                                     const Recipe &recipe, const QByteArray &extension)
+{
+    const QByteArray text = request(recipe, extension);
     std::string problem;
     const std::optional<Request> parsed = Request::decode(std::string_view(text.constData(), std::size_t(text.size())), problem);
     if (!parsed) {

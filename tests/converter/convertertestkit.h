@@ -7,6 +7,7 @@
 
 class MagickSession;
 class RequestHandler;
+struct Recipe;
 
 // What the converter's tests share: ImageMagick's command-line program as the judge of the
 // conversions, pictures drawn with it, and requests handed to a converter in this process.
@@ -40,13 +41,16 @@ QByteArray playback(const QString &file);
 // This process's ImageMagick, set up as the converter program sets it up.
 const MagickSession &session();
 
-// A request's text, as the program sends it.
+// A request's text, as the program sends it: the plain key, or the recipe with its choices.
 QByteArray request(const QByteArray &colour, double tolerance, const QByteArray &extension);
+QByteArray request(const Recipe &recipe, const QByteArray &extension);
 // Hands the file input over to the handler, with output (made or emptied) as the output file,
 // and returns the reply's entries: the first line under the empty key, then key=value lines.
 QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
                                      const QByteArray &colour = "white", double tolerance = 0,
                                      const QByteArray &extension = QByteArray());
+QMap<QByteArray, QByteArray> convert(RequestHandler &handler, const QString &input, const QString &output,
+                                     const Recipe &recipe, const QByteArray &extension);
 QMap<QByteArray, QByteArray> replyEntries(const QByteArray &text);
 
 } // namespace ConverterTestKit

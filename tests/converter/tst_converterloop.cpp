@@ -291,6 +291,7 @@ void ConverterLoopTest::badRequests_data()
     QTest::newRow("an unknown key") << QByteArray("convert\ncolour=white\nsize=3\n") << 2;
     QTest::newRow("a key twice") << QByteArray("convert\ncolour=white\ncolour=red\n") << 2;
     QTest::newRow("a line without =") << QByteArray("convert\ncolour=white\nplease\n") << 2;
+    QTest::newRow("a choice that is not 0 or 1") << QByteArray("convert\ncolour=white\ntrim=yes\n") << 2;
     QTest::newRow("longer than a message may be") << "convert\ncolour=white\nextension=" + QByteArray(70000, 'x') << 2;
     QTest::newRow("binary") << QByteArray("\0\xff\x01\n=\n", 6) << 2;
 }
