@@ -49,7 +49,21 @@ std::chrono::nanoseconds FileDeadline::processorTime()
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+bool FileDeadline::passedSinceLastTick() const
+{
+    if (m_passed)
+        return true;
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const std::int64_t tick = std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    std::int64_t last = m_lastLook.load(std::memory_order_relaxed);
+    // Of the threads that report within one tick, one reads the processor clock.
+    if (tick == last || !m_lastLook.compare_exchange_strong(last, tick, std::memory_order_relaxed))
+        return false;
+    return passed();
+}
+
 MagickBooleanType FileDeadline::report(const char *, MagickOffsetType, MagickSizeType, void *deadline)
 {
-    return static_cast<const FileDeadline *>(deadline)->passed() ? MagickFalse : MagickTrue;
+    return static_cast<const FileDeadline *>(deadline)->passedSinceLastTick() ? MagickFalse : MagickTrue;
 }

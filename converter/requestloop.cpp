@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,11 +30,14 @@ RequestLoop::RequestLoop(int socket, RequestHandler &handler)
 
 int RequestLoop::run()
 {
-    // One byte more than the longest message, so a longer one shows.
-    std::vector<char> buffer(ConverterProtocol::MaximumMessage + 1);
+    // One byte more than the longest message, so a longer one shows. Not filled with zeros:
+    // only the bytes a message brought are read, and a converter that gets small requests
+    // never touches most of its pages.
+    constexpr std::size_t BufferSize = ConverterProtocol::MaximumMessage + 1;
+    const std::unique_ptr<char[]> buffer(new char[BufferSize]);
     alignas(cmsghdr) char control[CMSG_SPACE(FilesReceived * sizeof(int))];
     for (;;) {
-        iovec part{buffer.data(), buffer.size()};
+        iovec part{buffer.get(), BufferSize};
         msghdr message{};
         message.msg_iov = &part;
         message.msg_iovlen = 1;
@@ -73,7 +77,7 @@ int RequestLoop::run()
             else if ((message.msg_flags & MSG_CTRUNC) || files.size() != 2)
                 problem = "a request brings two files, the input and the output";
             else
-                request = Request::decode(std::string_view(buffer.data(), std::size_t(length)), problem);
+                request = Request::decode(std::string_view(buffer.get(), std::size_t(length)), problem);
             if (request)
                 reply = m_handler.handle(*request, files[0], files[1]);
             else
