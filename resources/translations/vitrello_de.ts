@@ -160,7 +160,7 @@ Try &quot;vitrello --help&quot;.
     </message>
     <message>
         <source>its name is not UTF-8 text, so it cannot be opened</source>
-        <translation>ihr Name ist kein UTF-8-Text, daher kann sie nicht geöffnet werden</translation>
+        <translation>sein Name ist kein UTF-8-Text, daher lässt es sich nicht öffnen</translation>
     </message>
 </context>
 <context>
@@ -262,7 +262,7 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
     </message>
     <message>
         <source>its result is there already, newer than the file</source>
-        <translation>ihr Ergebnis ist schon da und neuer als die Datei</translation>
+        <translation>sein Ergebnis ist schon da und neuer als die Datei</translation>
     </message>
     <message>
         <source>converted: %1, failed: %2, skipped: %3</source>
@@ -978,7 +978,8 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
            [--trim] (--output DIR [--keep-folders] | --beside)
            [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
       wandelt sie ohne Fenster um und endet: Rückgabewert 0, wenn jede Datei umgewandelt
-      (oder übersprungen) wurde, 1, wenn eine fehlschlug, 2 bei einer Befehlszeile, die es nicht versteht.</translation>
+      (oder übersprungen) wurde, 1, wenn eine fehlschlug, 2 bei einer Befehlszeile,
+      die es nicht versteht.</translation>
     </message>
     <message>
         <source>The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB; or auto, each file&apos;s own: the colour that covers at least half of its border. White unless given.</source>

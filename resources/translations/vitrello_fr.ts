@@ -978,7 +978,8 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
            [--trim] (--output DIR [--keep-folders] | --beside)
            [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
       les convertit sans fenêtre et se termine&#xa0;: code de sortie 0 si chaque fichier a été converti
-      (ou sauté), 1 si l’un d’eux a échoué, 2 pour une ligne de commande qu’il ne comprend pas.</translation>
+      (ou sauté), 1 si l’un d’eux a échoué, 2 pour une ligne de commande
+      qu’il ne comprend pas.</translation>
     </message>
     <message>
         <source>The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB; or auto, each file&apos;s own: the colour that covers at least half of its border. White unless given.</source>
