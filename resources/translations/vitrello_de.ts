@@ -112,6 +112,10 @@
         <source>Custom (%1)</source>
         <translation>Eigene (%1)</translation>
     </message>
+    <message>
+        <source>Automatic (from the border)</source>
+        <translation>Automatisch (vom Rand)</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleMain</name>
@@ -153,6 +157,10 @@ Try &quot;vitrello --help&quot;.
     <message>
         <source>cannot write %1: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>its name is not UTF-8 text, so it cannot be opened</source>
+        <translation>sein Name ist kein UTF-8-Text, daher lässt es sich nicht öffnen</translation>
     </message>
 </context>
 <context>
@@ -252,6 +260,14 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
         <source>converted: %1, failed: %2</source>
         <translation>umgewandelt: %1, fehlgeschlagen: %2</translation>
     </message>
+    <message>
+        <source>its result is there already, newer than the file</source>
+        <translation>sein Ergebnis ist schon da und neuer als die Datei</translation>
+    </message>
+    <message>
+        <source>converted: %1, failed: %2, skipped: %3</source>
+        <translation>umgewandelt: %1, fehlgeschlagen: %2, übersprungen: %3</translation>
+    </message>
 </context>
 <context>
     <name>ConverterProcess</name>
@@ -296,10 +312,6 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
         <translation>der Konverter hat keinen Grund genannt</translation>
     </message>
     <message>
-        <source>the converter&apos;s reply was not understood</source>
-        <translation>die Antwort des Konverters wurde nicht verstanden</translation>
-    </message>
-    <message>
         <source>the converter used more than %1 s of processor time on the file without answering, and was ended</source>
         <translation>der Konverter hat mehr als %1 s Prozessorzeit für die Datei gebraucht, ohne zu antworten, und wurde beendet</translation>
     </message>
@@ -322,6 +334,14 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
     <message>
         <source>the converter could not be started: %1</source>
         <translation>der Konverter konnte nicht gestartet werden: %1</translation>
+    </message>
+    <message>
+        <source>no colour covers at least half of the picture&apos;s border, so no background colour could be found</source>
+        <translation>keine Farbe bedeckt mindestens die Hälfte des Bildrands, daher wurde keine Hintergrundfarbe gefunden</translation>
+    </message>
+    <message>
+        <source>the converter&apos;s reply was not understood: %1</source>
+        <translation>die Antwort des Konverters wurde nicht verstanden: %1</translation>
     </message>
 </context>
 <context>
@@ -530,6 +550,37 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
         <source>The folder %1 cannot be opened.</source>
         <translation>Der Ordner %1 kann nicht geöffnet werden.</translation>
     </message>
+    <message>
+        <source>Only the background</source>
+        <translation>Nur der Hintergrund</translation>
+    </message>
+    <message>
+        <source>Only the colour that is connected to the border of the picture becomes transparent; the same colour inside the subject stays.</source>
+        <translation>Nur die Farbe, die mit dem Rand des Bildes verbunden ist, wird transparent; dieselbe Farbe innerhalb des Motivs bleibt.</translation>
+    </message>
+    <message>
+        <source>Soft edges</source>
+        <translation>Weiche Kanten</translation>
+    </message>
+    <message>
+        <source>The pixels at the edge of what becomes transparent lose the colour and become partly transparent, so no rim of the old background stays.</source>
+        <translation>Die Pixel am Rand dessen, was transparent wird, verlieren die Farbe und werden teilweise transparent, sodass kein Saum des alten Hintergrunds bleibt.</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Zuschneiden</translation>
+    </message>
+    <message>
+        <source>Each result is cropped to the smallest rectangle that holds everything that is not fully transparent.</source>
+        <translation>Jedes Ergebnis wird auf das kleinste Rechteck zugeschnitten, das alles enthält, was nicht ganz transparent ist.</translation>
+    </message>
+</context>
+<context>
+    <name>PathListFile</name>
+    <message>
+        <source>cannot read the list %1: %2</source>
+        <translation>die Liste %1 kann nicht gelesen werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>PreviewRenderer</name>
@@ -671,6 +722,22 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
     <message>
         <source>Fitted</source>
         <translation>Eingepasst</translation>
+    </message>
+    <message>
+        <source>%1, the colour found: %2</source>
+        <translation>%1, die gefundene Farbe: %2</translation>
+    </message>
+    <message>
+        <source>Only the background</source>
+        <translation>Nur der Hintergrund</translation>
+    </message>
+    <message>
+        <source>Soft edges</source>
+        <translation>Weiche Kanten</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Zuschneiden</translation>
     </message>
 </context>
 <context>
@@ -846,30 +913,8 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
 <context>
     <name>StartOptions</name>
     <message>
-        <source>Makes one colour transparent in image files.
-
-  vitrello [PATH…]
-      opens the window with these files and folders in its list;
-  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)
-           PATH…
-      converts them without a window and ends: exit code 0 when every file was converted,
-      1 when any failed, 2 for a command line it does not understand.</source>
-        <translation>Macht eine Farbe in Bilddateien transparent.
-
-  vitrello [PATH…]
-      öffnet das Fenster mit diesen Dateien und Ordnern in seiner Liste;
-  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)
-           PATH…
-      wandelt sie ohne Fenster um und endet: Rückgabewert 0, wenn jede Datei umgewandelt wurde,
-      1, wenn eine fehlschlug, 2 bei einer Befehlszeile, die es nicht versteht.</translation>
-    </message>
-    <message>
         <source>Convert the files and folders given, without a window, and end.</source>
         <translation>Die angegebenen Dateien und Ordner ohne Fenster umwandeln und enden.</translation>
-    </message>
-    <message>
-        <source>The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB. White unless given.</source>
-        <translation>Die Farbe, die transparent werden soll: eine von %1, #RRGGBB oder #RRRRGGGGBBBB. Ohne Angabe White (Weiß).</translation>
     </message>
     <message>
         <source>How far a colour may lie from it and still become transparent, in percent (0 to 100; 0, the default, is an exact match).</source>
@@ -900,10 +945,6 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
         <translation>Bilddateien und Ordner, deren Dateien (samt denen aller Unterordner) genommen werden.</translation>
     </message>
     <message>
-        <source>--%1 belongs with --convert.</source>
-        <translation>--%1 gehört zu --convert.</translation>
-    </message>
-    <message>
         <source>Give either --output or --beside, not both.</source>
         <translation>Entweder --output oder --beside angeben, nicht beide.</translation>
     </message>
@@ -916,16 +957,81 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
         <translation>--keep-folders gehört zu --output, nicht zu --beside.</translation>
     </message>
     <message>
-        <source>--convert needs at least one file or folder.</source>
-        <translation>--convert braucht mindestens eine Datei oder einen Ordner.</translation>
-    </message>
-    <message>
-        <source>Unknown colour &quot;%1&quot;. Give one of %2, #RRGGBB or #RRRRGGGGBBBB.</source>
-        <translation>Unbekannte Farbe „%1“. Bitte eine von %2, #RRGGBB oder #RRRRGGGGBBBB angeben.</translation>
-    </message>
-    <message>
         <source>The tolerance must be a whole number from 0 to 100, not &quot;%1&quot;.</source>
         <translation>Die Toleranz muss eine ganze Zahl von 0 bis 100 sein, nicht „%1“.</translation>
+    </message>
+    <message>
+        <source>Makes one colour transparent in image files.
+
+  vitrello [PATH…]
+      opens the window with these files and folders in its list;
+  vitrello --convert [--colour NAME|#RRGGBB|auto] [--tolerance N] [--background-only] [--soft-edges]
+           [--trim] (--output DIR [--keep-folders] | --beside)
+           [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
+      converts them without a window and ends: exit code 0 when every file was converted
+      (or skipped), 1 when any failed, 2 for a command line it does not understand.</source>
+        <translation>Macht eine Farbe in Bilddateien transparent.
+
+  vitrello [PATH…]
+      öffnet das Fenster mit diesen Dateien und Ordnern in seiner Liste;
+  vitrello --convert [--colour NAME|#RRGGBB|auto] [--tolerance N] [--background-only] [--soft-edges]
+           [--trim] (--output DIR [--keep-folders] | --beside)
+           [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
+      wandelt sie ohne Fenster um und endet: Rückgabewert 0, wenn jede Datei umgewandelt
+      (oder übersprungen) wurde, 1, wenn eine fehlschlug, 2 bei einer Befehlszeile,
+      die es nicht versteht.</translation>
+    </message>
+    <message>
+        <source>The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB; or auto, each file&apos;s own: the colour that covers at least half of its border. White unless given.</source>
+        <translation>Die Farbe, die transparent werden soll: eine von %1, #RRGGBB oder #RRRRGGGGBBBB; oder auto, die jeder Datei eigene: die Farbe, die mindestens die Hälfte ihres Rands bedeckt. Ohne Angabe White (Weiß).</translation>
+    </message>
+    <message>
+        <source>Make transparent only what is connected to the border; the colour inside the subject stays.</source>
+        <translation>Nur transparent machen, was mit dem Rand verbunden ist; die Farbe innerhalb des Motivs bleibt.</translation>
+    </message>
+    <message>
+        <source>Take the colour out of the pixels at the edge, which become partly transparent: no rim of the old background stays.</source>
+        <translation>Die Farbe aus den Pixeln am Rand nehmen, die teilweise transparent werden: Kein Saum des alten Hintergrunds bleibt.</translation>
+    </message>
+    <message>
+        <source>Crop each result to what is not fully transparent.</source>
+        <translation>Jedes Ergebnis auf das zuschneiden, was nicht ganz transparent ist.</translation>
+    </message>
+    <message>
+        <source>Convert the files and folders listed in FILE too, one a line (&quot;-&quot;: read the list from standard input).</source>
+        <translation>Auch die in FILE aufgeführten Dateien und Ordner umwandeln, einen pro Zeile („-“: die Liste von der Standardeingabe lesen).</translation>
+    </message>
+    <message>
+        <source>With --files-from: the paths in the list end with a NUL byte, not a line feed (as find -print0 writes them).</source>
+        <translation>Mit --files-from: Die Pfade in der Liste enden mit einem NUL-Byte, nicht mit einem Zeilenvorschub (wie find -print0 sie schreibt).</translation>
+    </message>
+    <message>
+        <source>Report on standard output as JSON: one object a line for every file as it is done, and a last one for the run.</source>
+        <translation>Auf der Standardausgabe als JSON berichten: ein Objekt pro Zeile für jede Datei, sobald sie fertig ist, und ein letztes für den ganzen Lauf.</translation>
+    </message>
+    <message>
+        <source>Skip a file whose result is there already and newer than the file.</source>
+        <translation>Eine Datei überspringen, deren Ergebnis schon da und neuer als die Datei ist.</translation>
+    </message>
+    <message>
+        <source>%1 belongs with --convert.</source>
+        <translation>%1 gehört zu --convert.</translation>
+    </message>
+    <message>
+        <source>Give --files-from once.</source>
+        <translation>--files-from bitte nur einmal angeben.</translation>
+    </message>
+    <message>
+        <source>-0 belongs with --files-from.</source>
+        <translation>-0 gehört zu --files-from.</translation>
+    </message>
+    <message>
+        <source>--convert needs at least one file or folder, or --files-from FILE.</source>
+        <translation>--convert braucht mindestens eine Datei oder einen Ordner, oder --files-from FILE.</translation>
+    </message>
+    <message>
+        <source>Unknown colour &quot;%1&quot;. Give one of %2, #RRGGBB, #RRRRGGGGBBBB or auto.</source>
+        <translation>Unbekannte Farbe „%1“. Bitte eine von %2, #RRGGBB, #RRRRGGGGBBBB oder auto angeben.</translation>
     </message>
 </context>
 <context>
@@ -974,6 +1080,14 @@ Umwandeln ohne Fenster:  vitrello --convert (--output DIR | --beside) PATH...
         <source>vitrello: %1; this window opens on its own.
 </source>
         <translation>vitrello: %1; dieses Fenster öffnet sich eigenständig.
+</translation>
+    </message>
+    <message>
+        <source>vitrello: the window&apos;s program %1 cannot be started: %2
+Install Vitrello again.
+</source>
+        <translation>vitrello: das Programm des Fensters %1 kann nicht gestartet werden: %2
+Installieren Sie Vitrello erneut.
 </translation>
     </message>
 </context>

@@ -112,6 +112,10 @@
         <source>Custom (%1)</source>
         <translation>Personnalisée (%1)</translation>
     </message>
+    <message>
+        <source>Automatic (from the border)</source>
+        <translation>Automatique (d’après le bord)</translation>
+    </message>
 </context>
 <context>
     <name>ConsoleMain</name>
@@ -153,6 +157,10 @@ Essayez «&#xa0;vitrello --help&#xa0;».
     <message>
         <source>cannot write %1: %2</source>
         <translation>impossible d’écrire %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>its name is not UTF-8 text, so it cannot be opened</source>
+        <translation>son nom n’est pas du texte UTF-8, il ne peut donc pas être ouvert</translation>
     </message>
 </context>
 <context>
@@ -252,6 +260,14 @@ Réinstallez Vitrello et relancez la conversion.</translation>
         <source>converted: %1, failed: %2</source>
         <translation>convertis&#xa0;: %1, échecs&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>its result is there already, newer than the file</source>
+        <translation>son résultat existe déjà, plus récent que le fichier</translation>
+    </message>
+    <message>
+        <source>converted: %1, failed: %2, skipped: %3</source>
+        <translation>convertis&#xa0;: %1, en échec&#xa0;: %2, sautés&#xa0;: %3</translation>
+    </message>
 </context>
 <context>
     <name>ConverterProcess</name>
@@ -296,10 +312,6 @@ Réinstallez Vitrello et relancez la conversion.</translation>
         <translation>le convertisseur n’a donné aucune raison</translation>
     </message>
     <message>
-        <source>the converter&apos;s reply was not understood</source>
-        <translation>la réponse du convertisseur n’a pas été comprise</translation>
-    </message>
-    <message>
         <source>the converter used more than %1 s of processor time on the file without answering, and was ended</source>
         <translation>le convertisseur a utilisé plus de %1&#xa0;s de temps processeur pour le fichier sans répondre, et a été arrêté</translation>
     </message>
@@ -322,6 +334,14 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     <message>
         <source>the converter could not be started: %1</source>
         <translation>le convertisseur n’a pas pu être lancé&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>no colour covers at least half of the picture&apos;s border, so no background colour could be found</source>
+        <translation>aucune couleur ne couvre au moins la moitié du bord de l’image, aucune couleur de fond n’a donc été trouvée</translation>
+    </message>
+    <message>
+        <source>the converter&apos;s reply was not understood: %1</source>
+        <translation>la réponse du convertisseur n’a pas été comprise&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -530,6 +550,37 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
         <source>The folder %1 cannot be opened.</source>
         <translation>Le dossier %1 ne peut pas être ouvert.</translation>
     </message>
+    <message>
+        <source>Only the background</source>
+        <translation>Seulement le fond</translation>
+    </message>
+    <message>
+        <source>Only the colour that is connected to the border of the picture becomes transparent; the same colour inside the subject stays.</source>
+        <translation>Seule la couleur reliée au bord de l’image devient transparente&#xa0;; la même couleur à l’intérieur du sujet reste.</translation>
+    </message>
+    <message>
+        <source>Soft edges</source>
+        <translation>Bords doux</translation>
+    </message>
+    <message>
+        <source>The pixels at the edge of what becomes transparent lose the colour and become partly transparent, so no rim of the old background stays.</source>
+        <translation>Les pixels au bord de ce qui devient transparent perdent la couleur et deviennent en partie transparents, si bien qu’aucun liseré de l’ancien fond ne reste.</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Rogner</translation>
+    </message>
+    <message>
+        <source>Each result is cropped to the smallest rectangle that holds everything that is not fully transparent.</source>
+        <translation>Chaque résultat est rogné au plus petit rectangle qui contient tout ce qui n’est pas entièrement transparent.</translation>
+    </message>
+</context>
+<context>
+    <name>PathListFile</name>
+    <message>
+        <source>cannot read the list %1: %2</source>
+        <translation>impossible de lire la liste %1&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>PreviewRenderer</name>
@@ -671,6 +722,22 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
     <message>
         <source>Fitted</source>
         <translation>Ajusté</translation>
+    </message>
+    <message>
+        <source>%1, the colour found: %2</source>
+        <translation>%1, la couleur trouvée&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Only the background</source>
+        <translation>Seulement le fond</translation>
+    </message>
+    <message>
+        <source>Soft edges</source>
+        <translation>Bords doux</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Rogner</translation>
     </message>
 </context>
 <context>
@@ -846,30 +913,8 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
 <context>
     <name>StartOptions</name>
     <message>
-        <source>Makes one colour transparent in image files.
-
-  vitrello [PATH…]
-      opens the window with these files and folders in its list;
-  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)
-           PATH…
-      converts them without a window and ends: exit code 0 when every file was converted,
-      1 when any failed, 2 for a command line it does not understand.</source>
-        <translation>Rend une couleur transparente dans des fichiers image.
-
-  vitrello [PATH…]
-      ouvre la fenêtre avec ces fichiers et dossiers dans sa liste&#xa0;;
-  vitrello --convert [--colour NAME|#RRGGBB] [--tolerance N] (--output DIR [--keep-folders] | --beside)
-           PATH…
-      les convertit sans fenêtre et se termine&#xa0;: code de sortie 0 si chaque fichier a été converti,
-      1 si l’un d’eux a échoué, 2 pour une ligne de commande qu’il ne comprend pas.</translation>
-    </message>
-    <message>
         <source>Convert the files and folders given, without a window, and end.</source>
         <translation>Convertir les fichiers et dossiers donnés, sans fenêtre, puis se terminer.</translation>
-    </message>
-    <message>
-        <source>The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB. White unless given.</source>
-        <translation>La couleur à rendre transparente&#xa0;: l’une de %1, #RRGGBB ou #RRRRGGGGBBBB. White (blanc) si rien n’est donné.</translation>
     </message>
     <message>
         <source>How far a colour may lie from it and still become transparent, in percent (0 to 100; 0, the default, is an exact match).</source>
@@ -900,10 +945,6 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
         <translation>Fichiers image, et dossiers dont les fichiers (avec ceux de tous les sous-dossiers) sont pris.</translation>
     </message>
     <message>
-        <source>--%1 belongs with --convert.</source>
-        <translation>--%1 va avec --convert.</translation>
-    </message>
-    <message>
         <source>Give either --output or --beside, not both.</source>
         <translation>Donnez soit --output, soit --beside, pas les deux.</translation>
     </message>
@@ -916,16 +957,81 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
         <translation>--keep-folders va avec --output, pas avec --beside.</translation>
     </message>
     <message>
-        <source>--convert needs at least one file or folder.</source>
-        <translation>--convert demande au moins un fichier ou un dossier.</translation>
-    </message>
-    <message>
-        <source>Unknown colour &quot;%1&quot;. Give one of %2, #RRGGBB or #RRRRGGGGBBBB.</source>
-        <translation>Couleur inconnue «&#xa0;%1&#xa0;». Donnez l’une de %2, #RRGGBB ou #RRRRGGGGBBBB.</translation>
-    </message>
-    <message>
         <source>The tolerance must be a whole number from 0 to 100, not &quot;%1&quot;.</source>
         <translation>La tolérance doit être un nombre entier de 0 à 100, pas «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>Makes one colour transparent in image files.
+
+  vitrello [PATH…]
+      opens the window with these files and folders in its list;
+  vitrello --convert [--colour NAME|#RRGGBB|auto] [--tolerance N] [--background-only] [--soft-edges]
+           [--trim] (--output DIR [--keep-folders] | --beside)
+           [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
+      converts them without a window and ends: exit code 0 when every file was converted
+      (or skipped), 1 when any failed, 2 for a command line it does not understand.</source>
+        <translation>Rend une couleur transparente dans des fichiers image.
+
+  vitrello [PATH…]
+      ouvre la fenêtre avec ces fichiers et dossiers dans sa liste&#xa0;;
+  vitrello --convert [--colour NAME|#RRGGBB|auto] [--tolerance N] [--background-only] [--soft-edges]
+           [--trim] (--output DIR [--keep-folders] | --beside)
+           [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]
+      les convertit sans fenêtre et se termine&#xa0;: code de sortie 0 si chaque fichier a été converti
+      (ou sauté), 1 si l’un d’eux a échoué, 2 pour une ligne de commande
+      qu’il ne comprend pas.</translation>
+    </message>
+    <message>
+        <source>The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB; or auto, each file&apos;s own: the colour that covers at least half of its border. White unless given.</source>
+        <translation>La couleur à rendre transparente&#xa0;: l’une de %1, #RRGGBB ou #RRRRGGGGBBBB&#xa0;; ou auto, celle de chaque fichier&#xa0;: la couleur qui couvre au moins la moitié de son bord. White (blanc) si rien n’est donné.</translation>
+    </message>
+    <message>
+        <source>Make transparent only what is connected to the border; the colour inside the subject stays.</source>
+        <translation>Ne rendre transparent que ce qui est relié au bord&#xa0;; la couleur à l’intérieur du sujet reste.</translation>
+    </message>
+    <message>
+        <source>Take the colour out of the pixels at the edge, which become partly transparent: no rim of the old background stays.</source>
+        <translation>Retirer la couleur des pixels au bord, qui deviennent en partie transparents&#xa0;: aucun liseré de l’ancien fond ne reste.</translation>
+    </message>
+    <message>
+        <source>Crop each result to what is not fully transparent.</source>
+        <translation>Rogner chaque résultat à ce qui n’est pas entièrement transparent.</translation>
+    </message>
+    <message>
+        <source>Convert the files and folders listed in FILE too, one a line (&quot;-&quot;: read the list from standard input).</source>
+        <translation>Convertir aussi les fichiers et dossiers listés dans FILE, un par ligne («&#xa0;-&#xa0;»&#xa0;: lire la liste sur l’entrée standard).</translation>
+    </message>
+    <message>
+        <source>With --files-from: the paths in the list end with a NUL byte, not a line feed (as find -print0 writes them).</source>
+        <translation>Avec --files-from&#xa0;: les chemins de la liste se terminent par un octet NUL, pas par un saut de ligne (comme find -print0 les écrit).</translation>
+    </message>
+    <message>
+        <source>Report on standard output as JSON: one object a line for every file as it is done, and a last one for the run.</source>
+        <translation>Rendre compte sur la sortie standard en JSON&#xa0;: un objet par ligne pour chaque fichier dès qu’il est traité, et un dernier pour l’ensemble.</translation>
+    </message>
+    <message>
+        <source>Skip a file whose result is there already and newer than the file.</source>
+        <translation>Sauter un fichier dont le résultat existe déjà et est plus récent que le fichier.</translation>
+    </message>
+    <message>
+        <source>%1 belongs with --convert.</source>
+        <translation>%1 va avec --convert.</translation>
+    </message>
+    <message>
+        <source>Give --files-from once.</source>
+        <translation>--files-from ne se donne qu’une fois.</translation>
+    </message>
+    <message>
+        <source>-0 belongs with --files-from.</source>
+        <translation>-0 va avec --files-from.</translation>
+    </message>
+    <message>
+        <source>--convert needs at least one file or folder, or --files-from FILE.</source>
+        <translation>--convert demande au moins un fichier ou un dossier, ou --files-from FILE.</translation>
+    </message>
+    <message>
+        <source>Unknown colour &quot;%1&quot;. Give one of %2, #RRGGBB, #RRRRGGGGBBBB or auto.</source>
+        <translation>Couleur inconnue «&#xa0;%1&#xa0;». Donnez l’une de %2, #RRGGBB, #RRRRGGGGBBBB ou auto.</translation>
     </message>
 </context>
 <context>
@@ -974,6 +1080,14 @@ Pour convertir sans fenêtre&#xa0;:  vitrello --convert (--output DIR | --beside
         <source>vitrello: %1; this window opens on its own.
 </source>
         <translation>vitrello&#xa0;: %1&#xa0;; cette fenêtre s’ouvre seule.
+</translation>
+    </message>
+    <message>
+        <source>vitrello: the window&apos;s program %1 cannot be started: %2
+Install Vitrello again.
+</source>
+        <translation>vitrello&#xa0;: le programme de la fenêtre %1 ne peut pas être lancé&#xa0;: %2
+Réinstallez Vitrello.
 </translation>
     </message>
 </context>

@@ -31,6 +31,9 @@ said LANGUAGE=de "Aufruf:" --help # Qt's own heading of the help
 said LANGUAGE=de "eine von Black, Blue, Brown," --help
 said LANGUAGE=fr "Rend une couleur transparente dans des fichiers image." --help
 said LANGUAGE=fr "Afficher cette aide et se terminer." --help
+# The lines of the edge choices read translated too.
+said LANGUAGE=de "Jedes Ergebnis auf das zuschneiden" --help
+said LANGUAGE=fr "Rogner chaque résultat" --help
 
 # Colour names are typed in English whatever the language; the refusal says so in German.
 said LANGUAGE=de 'Unbekannte Farbe „Weiß“. Bitte eine von Black, Blue,' --convert --beside --colour Weiß x.png

@@ -61,6 +61,9 @@ void TestTranslations::germanWindow_data()
     QTest::newRow("beside") << QByteArray("Option2") << QStringLiteral("Im Ordner der Originaldatei speichern");
     QTest::newRow("colour frame") << QByteArray("Frame1") << QStringLiteral("Farbe");
     QTest::newRow("save frame") << QByteArray("Frame3") << QStringLiteral("Speicheroption");
+    QTest::newRow("background only") << QByteArray("Check2") << QStringLiteral("Nur der Hintergrund");
+    QTest::newRow("soft edges") << QByteArray("Check3") << QStringLiteral("Weiche Kanten");
+    QTest::newRow("trim") << QByteArray("Check4") << QStringLiteral("Zuschneiden");
 }
 
 void TestTranslations::germanWindow()
