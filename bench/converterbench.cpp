@@ -10,7 +10,7 @@
 // FILE holds one path per line; each result goes into FOLDER under the input's name. The
 // colour is white and the tolerance 10 unless told. Exit status 0 when every file was done.
 
-#include "converter/protocol.h"
+#include "protocol/protocol.h"
 
 #include <chrono>
 #include <cstdio>
@@ -91,7 +91,7 @@ int main(int argc, char *argv[])
     ::close(ends[1]);
 
     const std::string request = std::string(ConverterProtocol::Convert) + "\n" + ConverterProtocol::ColourKey + "="
-                                + colour + "\n" + ConverterProtocol::FuzzKey + "=" + fuzz + "\n"
+                                + colour + "\n" + ConverterProtocol::ToleranceKey + "=" + fuzz + "\n"
                                 + ConverterProtocol::ExtensionKey + "=";
     int failed = 0;
     std::vector<char> reply(ConverterProtocol::MaximumMessage);

@@ -7,8 +7,8 @@
 
 #include "converter/converter.h"
 #include "converter/magicksession.h"
-#include "converter/reply.h"
-#include "converter/request.h"
+#include "protocol/reply.h"
+#include "protocol/request.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,7 +65,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string problem;
-    const std::optional<Request> request = Request::parse(text, problem);
+    const std::optional<Request> request = Request::decode(text, problem);
     if (!request) {
         std::fprintf(stderr, "edgesbench: %s\n", problem.c_str());
         return 1;
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         }
         const auto start = std::chrono::steady_clock::now();
         const double startProcessor = processorMs();
-        reply = converter.handle(*request, in, out).text();
+        reply = converter.handle(*request, in, out).encode();
         processor.push_back(processorMs() - startProcessor);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         ::close(in);

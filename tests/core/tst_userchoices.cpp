@@ -134,7 +134,7 @@ void TestUserChoices::changesComeBack()
         if (change.startsWith(QLatin1String("automatic")))
             choices.chooseAutomaticColour();
         if (change.endsWith(QLatin1String("Navy")))
-            choices.setColourIndex(ColourTable::indexOfLabel(QStringLiteral("Navy")));
+            choices.setColourIndex(ColourTable::indexOfName(QStringLiteral("Navy")));
         if (change.endsWith(QLatin1String("custom")))
             choices.setCustomColour(QStringLiteral("#102030"));
         QVERIFY2(choices.recipe() == expected, shown(choices.recipe()).constData());

@@ -27,8 +27,8 @@ void TestStartOptions::choices_data()
     QTest::addColumn<bool>("softEdges");
     QTest::addColumn<bool>("trim");
 
-    const int white = ColourTable::indexOfLabel(QStringLiteral("White"));
-    const int red = ColourTable::indexOfLabel(QStringLiteral("Red"));
+    const int white = ColourTable::indexOfName(QStringLiteral("White"));
+    const int red = ColourTable::indexOfName(QStringLiteral("Red"));
     QTest::newRow("none: the plain key on white") << QStringList() << white << false << 0 << false << false << false;
     QTest::newRow("--background-only") << QStringList{"--background-only"} << white << false << 0 << true << false
                                        << false;
