@@ -134,8 +134,12 @@ ConverterProcess::ConverterProcess(const QString &program, const QProcessEnviron
     m_process.setStandardOutputFile(QProcess::nullDevice());
     m_process.setProcessEnvironment(environment);
     // The converter finds its end of the socket at a fixed number; all our other files are
-    // closed on exec.
+    // closed on exec. It lives in a process group of its own: a stop meant for Vitrello (Ctrl+C
+    // at a terminal, a job runner ending its job's group) reaches Vitrello alone, which ends its
+    // run in order, instead of killing converters mid-file, which would report their files
+    // failed. A converter still ends with Vitrello, however Vitrello ends.
     m_process.setChildProcessModifier([converterEnd] {
+        ::setpgid(0, 0);
         if (converterEnd == ConverterProtocol::SocketDescriptor)
             ::fcntl(converterEnd, F_SETFD, 0);
         else
