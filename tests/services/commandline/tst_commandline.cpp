@@ -557,24 +557,35 @@ void TestCommandLine::progressOnlyOnATerminal()
 void TestCommandLine::stoppedInTheMiddle_data()
 {
     QTest::addColumn<int>("signal");
+    // Sent to the program's whole process group, as a terminal sends Ctrl+C and a job runner
+    // (GNU parallel) ends a job: the converters must not take it as theirs, or their files are
+    // reported failed before the program stops the run.
+    QTest::addColumn<bool>("toGroup");
 
-    QTest::newRow("Ctrl+C") << int(SIGINT);
-    QTest::newRow("kill") << int(SIGTERM);
-    QTest::newRow("terminal closed") << int(SIGHUP);
+    QTest::newRow("Ctrl+C") << int(SIGINT) << false;
+    QTest::newRow("kill") << int(SIGTERM) << false;
+    QTest::newRow("terminal closed") << int(SIGHUP) << false;
+    QTest::newRow("Ctrl+C at a terminal, to the group") << int(SIGINT) << true;
+    QTest::newRow("job ended by a job runner, to the group") << int(SIGTERM) << true;
 }
 
 // Stopped while a converter works on a file, the program stops that converter and removes its
 // temporary file before it ends, with the shell's code for that signal; an older result stays.
+// Nothing is reported of the file, not even as failed.
 void TestCommandLine::stoppedInTheMiddle()
 {
     QFETCH(int, signal);
+    QFETCH(bool, toGroup);
 
     Sandbox sandbox;
     draw(sandbox, {"in/a.png=white", "out/a.png=black"});
     const QByteArray olderResult = readBytes(sandbox.path("out/a.png"));
     const QString marker = sandbox.path("standin/converting");
+    // A stop signal that reaches the converter leaves this behind.
+    const QString signalled = sandbox.path("signalled");
     // The stand-in converter says that it works (and which process it is), then works on.
-    const StandInConverter converter(sandbox, "#!/bin/sh\necho $PPID > \"" + QFile::encodeName(marker)
+    const StandInConverter converter(sandbox, "#!/bin/sh\ntrap 'touch \"" + QFile::encodeName(signalled)
+                                                  + "\"' INT TERM HUP\necho $PPID > \"" + QFile::encodeName(marker)
                                                   + ".new\" && mv \"" + QFile::encodeName(marker) + ".new\" \""
                                                   + QFile::encodeName(marker) + "\"\nsleep 30\n");
     QFileSystemWatcher watcher({sandbox.path("standin")});
@@ -583,14 +594,18 @@ void TestCommandLine::stoppedInTheMiddle()
     QProcess program;
     program.setProcessEnvironment(environment());
     program.setWorkingDirectory(sandbox.path());
-    program.start(m_program, {"--convert", "--output", "out", "in/a.png"});
+    if (toGroup)
+        program.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // In JSON, a file reported failed would show on standard output.
+    const QStringList json = toGroup ? QStringList({"--json"}) : QStringList();
+    program.start(m_program, QStringList({"--convert"}) + json + QStringList({"--output", "out", "in/a.png"}));
     while (!QFileInfo::exists(marker))
         QVERIFY(changed.wait(30000));
     const qint64 converterProcess = readBytes(marker).trimmed().toLongLong();
     // The temporary output is being written, without a name.
     QCOMPARE(QDir(sandbox.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png"}));
 
-    ::kill(pid_t(program.processId()), signal);
+    ::kill(toGroup ? -pid_t(program.processId()) : pid_t(program.processId()), signal);
     QVERIFY(program.waitForFinished(30000));
 
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -598,6 +613,7 @@ void TestCommandLine::stoppedInTheMiddle()
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
     QVERIFY(program.readAllStandardError().startsWith("vitrello: stopped"));
     QVERIFY(processGone(converterProcess));
+    QVERIFY(!QFileInfo::exists(signalled));
     QCOMPARE(QDir(sandbox.path("out")).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png"}));
     QCOMPARE(readBytes(sandbox.path("out/a.png")), olderResult);
 }
