@@ -69,7 +69,7 @@ measure() { # SET SIZE TIME-TARGET [SIZE-TARGET]: the figures of one set, into $
     ours=""; theirs=""; ratios=""
     for run in $(seq 1 "$RUNS"); do
         fresh
-        "$BENCH" --into "$WORK/ours" --list "$WORK/$set_name.list" --colour white --fuzz 10 > "$WORK/bench.out"
+        "$BENCH" --into "$WORK/ours" --list "$WORK/$set_name.list" --colour white --tolerance 10 > "$WORK/bench.out"
         oc=$(awk '$1 == "converter_cpu_s" { print $2 }' "$WORK/bench.out")
         # `times` runs in this shell, not in a subshell, which would count only its own.
         times > "$WORK/before"

@@ -5,15 +5,17 @@
 //   converter_cpu_s  the converter's processor time (user and system), from its start to its
 //                    end, start-up included: the kernel's account of the ended child
 //   wall_s           time from the converter's start to its end
-//   converterbench --into FOLDER --list FILE [--colour C] [--fuzz N]
+//   converterbench --into FOLDER --list FILE [--colour C] [--tolerance N]
 // The converter is the one built with it.
 // FILE holds one path per line; each result goes into FOLDER under the input's name. The
 // colour is white and the tolerance 10 unless told. Exit status 0 when every file was done.
 
 #include "protocol/protocol.h"
+#include "protocol/request.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -56,7 +58,8 @@ std::string baseName(const std::string &path)
 int main(int argc, char *argv[])
 {
     const std::string program = VITRELLO_BENCH_CONVERTER;
-    std::string into, list, colour = "white", fuzz = "10";
+    std::string into, list, colour = "white";
+    double tolerance = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--into")
@@ -65,8 +68,8 @@ int main(int argc, char *argv[])
             list = argv[i + 1];
         else if (option == "--colour")
             colour = argv[i + 1];
-        else if (option == "--fuzz")
-            fuzz = argv[i + 1];
+        else if (option == "--tolerance")
+            tolerance = std::strtod(argv[i + 1], nullptr);
     }
     std::vector<std::string> files;
     std::ifstream names(list);
@@ -74,7 +77,7 @@ int main(int argc, char *argv[])
         if (!line.empty())
             files.push_back(line);
     if (into.empty() || files.empty()) {
-        std::fprintf(stderr, "usage: converterbench --into FOLDER --list FILE [--colour C] [--fuzz N]\n");
+        std::fprintf(stderr, "usage: converterbench --into FOLDER --list FILE [--colour C] [--tolerance N]\n");
         return 2;
     }
 
@@ -90,9 +93,11 @@ int main(int argc, char *argv[])
     }
     ::close(ends[1]);
 
-    const std::string request = std::string(ConverterProtocol::Convert) + "\n" + ConverterProtocol::ColourKey + "="
-                                + colour + "\n" + ConverterProtocol::ToleranceKey + "=" + fuzz + "\n"
-                                + ConverterProtocol::ExtensionKey + "=";
+    // Each result keeps its file's format, as mogrify keeps it.
+    Request convert;
+    convert.recipe.colour = colour;
+    convert.recipe.tolerance = tolerance;
+    const std::string request = convert.encode();
     int failed = 0;
     std::vector<char> reply(ConverterProtocol::MaximumMessage);
     for (const std::string &file : files) {
