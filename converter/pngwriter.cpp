@@ -19,9 +19,16 @@ namespace {
 constexpr unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // libdeflate's level: the first of its thorough levels. ImageMagick has zlib compress filtered
 // rows with its Z_FILTERED strategy, which libdeflate has not: its quick levels (up to 9) give
-// large photo-like pictures about 2 % larger than zlib's, this one about the same size in a
-// third of mogrify's time (bench/converter_bench.sh).
-constexpr int Level = 10;
+// large photo-like pictures about 2 % larger than zlib's, this one a little smaller in a third
+// of mogrify's time (bench/converter_bench.sh).
+constexpr int ThoroughLevel = 10;
+// The thorough levels work in 9 MB of tables, which a converter's first file must first bring
+// into memory: for a small picture that alone takes several times what compressing it does (a
+// 128 x 128 picture on its own: 8 ms at level 10 against 1.5 ms at level 9, most of a quick
+// start's margin). Rows of less than this are compressed at the last of the quick levels; such a
+// file comes out a few per cent larger than zlib's.
+constexpr std::size_t ThoroughFrom = std::size_t(1) << 20;
+constexpr int QuickLevel = 9;
 // The compressed rows go in IDAT chunks of at most this size, so that a reader that streams
 // the file need not hold one chunk of the whole picture.
 constexpr std::size_t LargestChunk = std::size_t(1) << 20;
@@ -68,22 +75,27 @@ unsigned char paethPredictor(int left, int above, int aboveLeft)
 }
 
 // The bytes taken as signed values, their magnitudes summed: libpng's measure of a filtered row.
-std::uint64_t magnitudes(const unsigned char *bytes, std::size_t size)
+// Only every step-th byte from the first counts: in 16-bit samples the low byte is close to noise
+// and would drown the high bytes, which show how well a filter predicts the picture (weighing
+// the high bytes alone makes photo-like 16-bit pictures about 0.5 % smaller, so smaller than
+// zlib's at the same time).
+std::uint64_t magnitudes(const unsigned char *bytes, std::size_t size, std::size_t step)
 {
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < size; ++i)
+    for (std::size_t i = 0; i < size; i += step)
         sum += unsigned(std::abs(int(static_cast<signed char>(bytes[i]))));
     return sum;
 }
 
 // One row filtered with each filter, and the one libpng's heuristic takes: the least sum of
-// magnitudes, the first of equal sums.
+// magnitudes (of the high bytes only, in 16-bit samples), the first of equal sums.
 class RowFilters
 {
 public:
-    RowFilters(std::size_t rowBytes, std::size_t pixelBytes)
+    RowFilters(std::size_t rowBytes, std::size_t pixelBytes, std::size_t depth)
         : m_size(rowBytes)
         , m_pixelBytes(pixelBytes)
+        , m_step(depth == 16 ? 2 : 1)
     {
         for (std::size_t f = None; f <= Paeth; ++f) {
             m_candidates[f].resize(rowBytes + 1);
@@ -121,7 +133,7 @@ public:
         std::size_t chosen = None;
         std::uint64_t least = UINT64_MAX;
         for (std::size_t f = None; f <= Paeth; ++f) {
-            const std::uint64_t sum = magnitudes(m_candidates[f].data() + 1, size);
+            const std::uint64_t sum = magnitudes(m_candidates[f].data() + 1, size, m_step);
             if (sum < least) {
                 least = sum;
                 chosen = f;
@@ -133,6 +145,7 @@ public:
 private:
     std::size_t m_size;
     std::size_t m_pixelBytes;
+    std::size_t m_step;
     std::array<std::vector<unsigned char>, Paeth + 1> m_candidates;
 };
 
@@ -212,7 +225,7 @@ bool storeAnew(Blob file, std::size_t length, std::FILE *out)
     // Each row is filtered in place; the row above is kept as it was before.
     // Palette pictures and those of less than 8 bits a pixel compress best unfiltered.
     const bool adaptive = type != PaletteType && depth >= 8;
-    RowFilters filters(rowBytes, pixelBytes);
+    RowFilters filters(rowBytes, pixelBytes, depth);
     std::vector<unsigned char> above(rowBytes, 0), current(rowBytes);
     for (std::size_t y = 0; y < height; ++y) {
         unsigned char *row = raw.get() + y * (rowBytes + 1);
@@ -226,7 +239,8 @@ bool storeAnew(Blob file, std::size_t length, std::FILE *out)
         }
     }
 
-    const Compressor compressor(libdeflate_alloc_compressor(Level), &libdeflate_free_compressor);
+    const int level = rawSize < ThoroughFrom ? QuickLevel : ThoroughLevel;
+    const Compressor compressor(libdeflate_alloc_compressor(level), &libdeflate_free_compressor);
     if (!compressor)
         throw std::bad_alloc();
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);

@@ -11,8 +11,9 @@
 // colour type and palette (with or without tRNS) it chooses, with the chunks it chooses (no
 // time of writing: the converter leaves those out). The writer keeps every chunk as it is and
 // only stores the rows anew: each row with the filter that leaves the smallest sum of
-// absolute byte values (as libpng chooses; none for palette pictures and depths below 8
-// bits, as libpng and ImageMagick do), all compressed by libdeflate. So the pixels are
+// absolute byte values (as libpng chooses, but counting only the high bytes of 16-bit samples;
+// none for palette pictures and depths below 8 bits, as libpng and ImageMagick do), all
+// compressed by libdeflate. So the pixels are
 // exactly ImageMagick's, and the same picture gives the same bytes every time.
 class PngWriter
 {

@@ -41,6 +41,7 @@ private slots:
     void pngResultsReadBack_data();
     void pngResultsReadBack();
     void pngResultsComeFromTheWriter();
+    void sixteenBitPngNoLarger();
     void animationsPlayAsPainted_data();
     void animationsPlayAsPainted();
     void webPAnimationPlaysAsPainted();
@@ -622,6 +623,27 @@ void ConverterPixelsTest::pngResultsComeFromTheWriter()
     QVERIFY(wrote);
     QVERIFY(!expected.isEmpty());
     QCOMPARE(result.readAll(), expected);
+}
+
+// In 16-bit samples the low bytes are close to noise; a writer that chose each row's filter by
+// all bytes alike let them drown the picture and wrote photo-like 16-bit pictures larger than
+// the command line does with zlib.
+void ConverterPixelsTest::sixteenBitPngNoLarger()
+{
+    const QTemporaryDir row(m_dir.path() + QLatin1String("/row-XXXXXX"));
+    const QString folder = row.path() + QLatin1Char('/');
+    const QString in = drawn(QStringList{"-seed", "4", "-size", "700x500", "plasma:", "-fill", "white", "-draw",
+                                         "rectangle 40,40 200,150", "-depth", "16"},
+                             "in.png", folder);
+    QVERIFY(!in.isEmpty());
+    const QString ours = folder + QLatin1String("ours.png");
+    const QString theirs = folder + QLatin1String("theirs.png");
+    Converter converter(session());
+    QCOMPARE(convert(converter, in, ours, "white", 0, "png").value(QByteArray()), QByteArray("done"));
+    QVERIFY(runConverter(QStringList{in} + painting("white", 0) + QStringList{theirs}));
+    QCOMPARE(readWithLibpng(ours).depth, 16);
+    QVERIFY2(QFileInfo(ours).size() <= QFileInfo(theirs).size(),
+             qPrintable(QStringLiteral("%1 bytes against %2").arg(QFileInfo(ours).size()).arg(QFileInfo(theirs).size())));
 }
 
 void ConverterPixelsTest::animationsPlayAsPainted_data()
