@@ -1,8 +1,9 @@
 #include "converter/outputfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -62,9 +63,12 @@ bool OutputFile::deliver()
     if (length < 0)
         return fail();
     const int own = ::fileno(m_stream);
-    std::vector<char> piece(Piece);
+    // No larger than the result, and not cleared: a small result is most of a quick start, and
+    // clearing a whole piece would cost it more than its copy does. Only what pread fills is read.
+    const std::size_t pieceSize = std::size_t(std::min<off_t>(length, off_t(Piece)));
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
     for (off_t at = 0; at < length;) {
-        const ssize_t got = ::pread(own, piece.data(), piece.size(), at);
+        const ssize_t got = ::pread(own, piece.get(), pieceSize, at);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
@@ -73,7 +77,7 @@ bool OutputFile::deliver()
             return fail();
         }
         at += got;
-        const char *next = piece.data();
+        const char *next = piece.get();
         std::size_t left = std::size_t(got);
         while (left > 0) {
             const ssize_t put = ::write(m_descriptor, next, left);

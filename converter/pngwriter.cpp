@@ -82,8 +82,14 @@ unsigned char paethPredictor(int left, int above, int aboveLeft)
 std::uint64_t magnitudes(const unsigned char *bytes, std::size_t size, std::size_t step)
 {
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < size; i += step)
-        sum += unsigned(std::abs(int(static_cast<signed char>(bytes[i]))));
+    // Two loops, so that the compiler makes the common one work on many bytes at once.
+    if (step == 1) {
+        for (std::size_t i = 0; i < size; ++i)
+            sum += unsigned(std::abs(int(static_cast<signed char>(bytes[i]))));
+    } else {
+        for (std::size_t i = 0; i < size; i += step)
+            sum += unsigned(std::abs(int(static_cast<signed char>(bytes[i]))));
+    }
     return sum;
 }
 
