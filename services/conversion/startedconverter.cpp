@@ -145,10 +145,12 @@ StartedConverter StartedConverter::takeHandedOver()
     const bool read = std::sscanf(text, "%d,%d,%d%c", &pid, &socket, &errors, &beyond) == 3;
     // Neither the window's program nor a converter is to see it.
     ::unsetenv(ConverterLaunch::HandOverVariable);
-    if (!read || pid <= 0 || socket <= STDERR_FILENO || errors <= STDERR_FILENO || socket == errors)
+    if (!read || pid <= 0)
         return started;
-    for (const int descriptor : {socket, errors})
-        ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    for (const int descriptor : {socket, errors}) {
+        if (descriptor > STDERR_FILENO)
+            ::fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+    }
 
     const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
     if (pidfd < 0)
@@ -161,9 +163,12 @@ StartedConverter StartedConverter::takeHandedOver()
     }
     started.m_pid = pid;
     started.m_pidfd = pidfd;
-    started.m_socket = socket;
-    started.m_errors = errors;
-    if (info.si_pid != 0 || !isConnectedTo(pid, socket, errors))
+    const bool named = socket > STDERR_FILENO && errors > STDERR_FILENO && socket != errors;
+    if (named) {
+        started.m_socket = socket;
+        started.m_errors = errors;
+    }
+    if (!named || info.si_pid != 0 || !isConnectedTo(pid, socket, errors))
         started.end(); // ended already, or not the converter the descriptors lead to
     return started;
 }
