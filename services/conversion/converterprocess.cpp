@@ -260,7 +260,7 @@ void ConverterProcess::kill()
         QDeadlineTimer deadline(5000);
         while (::poll(&ended, 1, int(deadline.remainingTime())) < 0 && errno == EINTR) {
         }
-        reap(false);
+        reap();
     }
     if (m_socket >= 0)
         ::close(m_socket);
@@ -270,15 +270,15 @@ void ConverterProcess::kill()
     m_errors = -1;
 }
 
-// Collects the converter's end (waiting for it when asked to); true when it has ended. Its
-// descriptor is then closed, and m_exit holds how it ended.
-bool ConverterProcess::reap(bool wait)
+// Collects the converter's end, if it has come; true when it has ended. Its descriptor is then
+// closed, and m_exit holds how it ended.
+bool ConverterProcess::reap()
 {
     if (m_pidfd < 0)
         return true;
     siginfo_t info{};
     int result;
-    while ((result = ::waitid(idtype_t(P_PIDFD), id_t(m_pidfd), &info, WEXITED | (wait ? 0 : WNOHANG))) < 0
+    while ((result = ::waitid(idtype_t(P_PIDFD), id_t(m_pidfd), &info, WEXITED | WNOHANG)) < 0
            && errno == EINTR) {
     }
     if (result == 0 && info.si_pid == 0)
@@ -373,7 +373,7 @@ void ConverterProcess::readErrors()
 
 void ConverterProcess::onExited()
 {
-    if (!reap(false))
+    if (!reap())
         return;
     m_exitNotifier->setEnabled(false);
     readErrors();

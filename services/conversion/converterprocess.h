@@ -31,6 +31,11 @@ struct stat;
 // was neither paused nor waiting for a disk, is ended, and the request stops with the reason.
 // Only time the converter spends working counts: a converter that waits for the processor on a
 // busy machine, or that is paused (SIGSTOP, a suspended machine), is never ended for that.
+//
+// A converter is started as ConverterLaunch starts every converter, or taken over from the
+// program's starter, and is watched through a descriptor of its process: its end is seen, and
+// collected, through that descriptor alone, and a signal sent through it cannot reach another
+// process that got its number later.
 class ConverterProcess : public QObject
 {
     Q_OBJECT
@@ -91,7 +96,7 @@ private:
     void watch();
     void onExited();
     bool readReply();
-    bool reap(bool wait);
+    bool reap();
     void stop(const QString &reason);
     QString lastErrorLine() const;
 
