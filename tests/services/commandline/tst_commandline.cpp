@@ -93,6 +93,7 @@ private slots:
     void faultyHandOver();
     void noConverterLeftBehind_data();
     void noConverterLeftBehind();
+    void starterWithoutCommandLine();
     void settingsUntouched_data();
     void settingsUntouched();
     void progressOnlyOnATerminal();
@@ -130,6 +131,9 @@ private:
     // asked to. Returns its path.
     static QString loggingConverter(const Sandbox &sandbox, bool firstKillsItself = false);
     static QList<qint64> starts(const Sandbox &sandbox);
+    // The processes a program that has ended left behind, running or not collected: with this
+    // test as the reaper of orphans they are its children now. Ends and collects them.
+    static QStringList leftBehind();
 
     QString m_program;
     QString m_console; // the command line's program that the starter runs
@@ -160,6 +164,22 @@ QString TestCommandLine::loggingConverter(const Sandbox &sandbox, bool firstKill
     const QString path = sandbox.writeFile(QStringLiteral("logger/vitrello-convert"), script);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+QStringList TestCommandLine::leftBehind()
+{
+    QStringList left;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(process));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != ::getpid())
+            continue;
+        left.append(process + QLatin1Char(' ') + QString::fromLocal8Bit(stat.left(stat.lastIndexOf(')') + 1)));
+        ::kill(pid_t(process.toLongLong()), SIGKILL);
+        ::waitpid(pid_t(process.toLongLong()), nullptr, 0);
+    }
+    return left;
 }
 
 QList<qint64> TestCommandLine::starts(const Sandbox &sandbox)
@@ -708,17 +728,40 @@ void TestCommandLine::noConverterLeftBehind()
 
     QCOMPARE(result.exitCode, exitCode);
     // A converter killed before it wrote its line is not listed: at most the one.
-    const QList<qint64> converters = starts(sandbox);
-    QVERIFY(converters.size() <= 1);
-    for (const qint64 converter : converters) {
-        const int left = int(::syscall(SYS_pidfd_open, pid_t(converter), 0));
-        if (left >= 0) {
-            ::kill(pid_t(converter), SIGKILL);
-            ::waitpid(pid_t(converter), nullptr, 0);
-            ::close(left);
-        }
-        QVERIFY2(left < 0, qPrintable(QString::number(converter)));
-    }
+    // The converter started for it, which may have gone before it wrote its line.
+    QVERIFY(starts(sandbox).size() <= 1);
+    const QStringList left = leftBehind();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
+}
+
+// Installed without the command line's program, the starter says so and ends the converter it
+// started: the only words of its own.
+void TestCommandLine::starterWithoutCommandLine()
+{
+    Sandbox sandbox;
+    const QString alone = sandbox.path("app/vitrello");
+    QVERIFY(QDir().mkpath(sandbox.path("app")));
+    QVERIFY(QFile::copy(m_program, alone));
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    const auto notReaper = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+
+    QProcess program;
+    program.setProcessEnvironment(environment(loggingConverter(sandbox)));
+    program.setWorkingDirectory(sandbox.path());
+    program.start(alone, {"--version"});
+    QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(said.startsWith(QLatin1String("vitrello: ")) && said.contains(sandbox.path("app/vitrello-console"))
+                 && said.contains(QLatin1String("Install Vitrello again.")),
+             qPrintable(said));
+    // The converter started for it, which may have gone before it wrote its line.
+    QVERIFY(starts(sandbox).size() <= 1);
+    const QStringList left = leftBehind();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
 }
 
 void TestCommandLine::settingsUntouched_data()
