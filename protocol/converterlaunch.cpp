@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include <csignal>
+
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -83,10 +86,29 @@ Started start(const char *program, const char *const environment[])
     }
 
     char *const arguments[] = {const_cast<char *>(program), nullptr};
-    const pid_t pid = ::fork();
+    // The new process borrows this one's memory until its exec, so this thread waits only as
+    // long as the exec takes (a separate copy costs milliseconds before the converter is even
+    // scheduled). No handler of the program's may run in it meanwhile: every signal is held
+    // until the handlers are back to their defaults there.
+    sigset_t everySignal;
+    sigset_t previousMask;
+    ::sigfillset(&everySignal);
+    ::pthread_sigmask(SIG_SETMASK, &everySignal, &previousMask);
+    const pid_t pid = ::vfork();
     if (pid == 0) {
-        // Only calls that are safe between fork and exec. The descriptors put in place lose
-        // their close-on-exec; every other one of the program's is closed by the exec.
+        // System calls only, none of which touches the memory shared with the program. The
+        // descriptors put in place lose their close-on-exec; every other one of the program's
+        // is closed by the exec.
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction action = {};
+            if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL
+                && action.sa_handler != SIG_IGN) {
+                struct sigaction byDefault = {};
+                byDefault.sa_handler = SIG_DFL;
+                ::sigaction(signal, &byDefault, nullptr);
+            }
+        }
+        ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
         ::setpgid(0, 0);
         if (::dup2(nullDevice, STDIN_FILENO) >= 0 && ::dup2(nullDevice, STDOUT_FILENO) >= 0
             && ::dup2(errors[1], STDERR_FILENO) >= 0 && ::dup2(ends[1], ConverterProtocol::SocketDescriptor) >= 0)
@@ -97,6 +119,7 @@ Started start(const char *program, const char *const environment[])
         ::_exit(127);
     }
     const int forkError = errno;
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     closeAll({ends[1], errors[1], report[1], nullDevice});
     if (pid < 0) {
         started.problem = forkError;
