@@ -284,6 +284,8 @@ bool ConverterProcess::reap()
     if (result == 0 && info.si_pid == 0)
         return false; // still running
     m_exit = info;
+    if (m_exitNotifier) // before its descriptor goes, whose number may soon be another file's
+        m_exitNotifier->setEnabled(false);
     ::close(m_pidfd);
     m_pidfd = -1;
     return true;
@@ -375,7 +377,6 @@ void ConverterProcess::onExited()
 {
     if (!reap())
         return;
-    m_exitNotifier->setEnabled(false);
     readErrors();
     // A reply written just before the end still counts.
     if (m_socket >= 0)
