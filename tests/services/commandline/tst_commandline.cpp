@@ -94,6 +94,7 @@ private slots:
     void noConverterLeftBehind_data();
     void noConverterLeftBehind();
     void starterWithoutCommandLine();
+    void convertersStartWithNoSignalHeld();
     void settingsUntouched_data();
     void settingsUntouched();
     void progressOnlyOnATerminal();
@@ -762,6 +763,29 @@ void TestCommandLine::starterWithoutCommandLine()
     QVERIFY(starts(sandbox).size() <= 1);
     const QStringList left = leftBehind();
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
+}
+
+// Whether the starter started it or the command line (which handles stop signals of its own and
+// holds every signal while it starts a converter), a converter starts with no signal held: a
+// stop or the end of its program reaches it as it would any program.
+void TestCommandLine::convertersStartWithNoSignalHeld()
+{
+    Sandbox sandbox;
+    const ScopedEnv twoAtATime("VITRELLO_JOBS", "2");
+    draw(sandbox, {"in/1.png=white", "in/2.png=white", "in/3.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    // For every file, what its converter ($PPID) holds; then the real conversion.
+    const StandInConverter converter(sandbox, "#!/bin/sh\ngrep '^SigBlk:' /proc/$PPID/status >> \""
+                                                  + QFile::encodeName(sandbox.path("held")) + "\"\nexit 100\n");
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "in/1.png", "in/2.png", "in/3.png"});
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("converted: 3, failed: 0\n"));
+    const QList<QByteArray> held = readBytes(sandbox.path("held")).trimmed().split('\n');
+    QCOMPARE(held.size(), 3);
+    for (const QByteArray &line : held)
+        QCOMPARE(line.simplified(), QByteArray("SigBlk: 0000000000000000"));
 }
 
 void TestCommandLine::settingsUntouched_data()
