@@ -96,9 +96,9 @@ Started start(const char *program, const char *const environment[])
     ::pthread_sigmask(SIG_SETMASK, &everySignal, &previousMask);
     const pid_t pid = ::vfork();
     if (pid == 0) {
-        // System calls only, none of which touches the memory shared with the program. The
-        // descriptors put in place lose their close-on-exec; every other one of the program's
-        // is closed by the exec.
+        // Plain system calls only, which change nothing the program relies on. The descriptors
+        // put in place lose their close-on-exec; every other one of the program's is closed by
+        // the exec.
         for (int signal = 1; signal < NSIG; ++signal) {
             struct sigaction action = {};
             if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL
