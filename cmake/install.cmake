@@ -1,5 +1,5 @@
-# Installation: the program lives in its own folder together with its window's program, its
-# converter and its optional files (the pointers and the Samples folder), because it looks for them beside its
+# Installation: the program lives in its own folder together with its command line's and its
+# window's programs, its converter and its optional files (the pointers and the Samples folder), because it looks for them beside its
 # executable. bin/ gets a relative symbolic link to it; the program follows the link back to
 # its real folder.
 # The desktop entry and the icons (every usual size and scalable) make it appear in the
@@ -9,7 +9,7 @@
 #   cmake --install build --prefix ~/.local    (for one user)
 #   DESTDIR=/tmp/stage cmake --install build   (staging for a package)
 
-install(TARGETS vitrello vitrello-window vitrello-convert RUNTIME DESTINATION ${VITRELLO_INSTALL_APPDIR})
+install(TARGETS vitrello vitrello-console vitrello-window vitrello-convert RUNTIME DESTINATION ${VITRELLO_INSTALL_APPDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/appfiles/ DESTINATION ${VITRELLO_INSTALL_APPDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/Samples DESTINATION ${VITRELLO_INSTALL_APPDIR})
 

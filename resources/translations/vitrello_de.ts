@@ -332,10 +332,6 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
         <translation>der Konverter hat angehalten: %1</translation>
     </message>
     <message>
-        <source>the converter could not be started: %1</source>
-        <translation>der Konverter konnte nicht gestartet werden: %1</translation>
-    </message>
-    <message>
         <source>no colour covers at least half of the picture&apos;s border, so no background colour could be found</source>
         <translation>keine Farbe bedeckt mindestens die Hälfte des Bildrands, daher wurde keine Hintergrundfarbe gefunden</translation>
     </message>

@@ -332,10 +332,6 @@ Réinstallez Vitrello et relancez la conversion.</translation>
         <translation>le convertisseur s’est arrêté&#xa0;: %1</translation>
     </message>
     <message>
-        <source>the converter could not be started: %1</source>
-        <translation>le convertisseur n’a pas pu être lancé&#xa0;: %1</translation>
-    </message>
-    <message>
         <source>no colour covers at least half of the picture&apos;s border, so no background colour could be found</source>
         <translation>aucune couleur ne couvre au moins la moitié du bord de l’image, aucune couleur de fond n’a donc été trouvée</translation>
     </message>

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -23,8 +24,10 @@ void write(std::FILE *stream, const QString &text)
 
 } // namespace
 
-int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options)
+int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options, StartedConverter started)
 {
+    if (options.mode() != StartOptions::Mode::Convert)
+        started.end();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(AppInfo::productName());
     QCoreApplication::setApplicationVersion(QStringLiteral(VITRELLO_VERSION));
@@ -49,6 +52,7 @@ int ConsoleMain::exec(int &argc, char **argv, const StartOptions &options)
     }
 
     ConvertCommand command(options);
+    command.adoptConverter(std::move(started));
     QObject::connect(&command, &ConvertCommand::finished, &app, &QCoreApplication::exit, Qt::QueuedConnection);
     // Stopped from outside, the run stops its converters and removes their temporary files;
     // the exit code is the shell's for a program ended by that signal.

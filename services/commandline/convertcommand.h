@@ -5,11 +5,13 @@
 #include "services/commandline/consoledialogs.h"
 #include "services/conversion/conversionrun.h"
 #include "services/conversion/runprogress.h"
+#include "services/conversion/startedconverter.h"
 #include "services/filelist/filelistmodel.h"
 #include "services/filelist/foldertreeadder.h"
 
 #include <QObject>
 #include <QString>
+#include <utility>
 
 class StartOptions;
 
@@ -35,6 +37,8 @@ public:
 
     explicit ConvertCommand(const StartOptions &options, QObject *parent = nullptr);
 
+    // Makes a converter started ahead the run's first (before start()).
+    void adoptConverter(StartedConverter &&started) { m_run.adoptConverter(std::move(started)); }
     // Converts; finished() follows, possibly before start() returns.
     void start();
     // Ends the conversion at once, as closing the window does: the converters are stopped and

@@ -9,10 +9,10 @@
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/outputpath.h"
 #include "services/conversion/runprogress.h"
+#include "services/conversion/startedconverter.h"
 #include "services/conversion/waitingnote.h"
 
 #include <QFile>
-#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -64,22 +64,27 @@ int ConversionRun::parallelJobs() const
 {
     if (m_jobs > 0)
         return m_jobs;
-    bool ok = false;
-    // Read in decimal: "010" means ten, and "0x3" is no whole number.
-    const int fromEnvironment = qgetenv(JobsVariable).toInt(&ok, 10);
-    if (ok && fromEnvironment > 0)
-        return fromEnvironment;
-    return qMax(1, QThread::idealThreadCount());
+    return ConverterLaunch::parallelJobs(qgetenv(JobsVariable).constData());
 }
 
 QProcessEnvironment ConversionRun::converterEnvironment(int jobs) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Several converters at once already keep every core busy; their own worker threads
-    // would only compete with each other.
-    if (jobs > 1 && !environment.contains(QStringLiteral("MAGICK_THREAD_LIMIT")))
-        environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
+    const QString limit = QLatin1String(ConverterLaunch::ThreadLimitVariable);
+    if (ConverterLaunch::limitsThreads(jobs, environment.contains(limit)))
+        environment.insert(limit, QStringLiteral("1"));
     return environment;
+}
+
+void ConversionRun::adoptConverter(StartedConverter &&started)
+{
+    if (m_running || !started.isValid())
+        return;
+    // The starter chose its environment as a run does that sets no number of converters itself.
+    const QString program = ConverterProcess::program();
+    const QProcessEnvironment environment =
+        converterEnvironment(ConverterLaunch::parallelJobs(qgetenv(JobsVariable).constData()));
+    m_pool->adopt(new ConverterProcess(std::move(started), program, environment));
 }
 
 void ConversionRun::prepareConverters()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/stepguard.h"
+#include "protocol/converterlaunch.h"
 #include "services/conversion/conversionbatch.h"
 #include "services/conversion/runinputs.h"
 #include "services/filelist/filelistmodel.h"
@@ -16,6 +17,7 @@ class BusyState;
 class ConverterPool;
 class Dialogs;
 class RunProgress;
+class StartedConverter;
 class UserChoices;
 
 // "Start Converting": converts every listed file, in list order, into a copy in which the
@@ -31,7 +33,7 @@ class ConversionRun : public QObject
 public:
     // The environment variable that sets how many converters run at once (a whole number of
     // at least 1); without it, one per processor core.
-    static constexpr char JobsVariable[] = "VITRELLO_JOBS";
+    static constexpr const char *JobsVariable = ConverterLaunch::JobsVariable;
 
     // What a run did, in list order.
     struct Result
@@ -76,6 +78,10 @@ public:
     // The same for a run of at least this many files that the list does not hold yet: the
     // command line starts its converters before it walks its folders.
     void prepareConvertersFor(int files);
+    // Takes a converter the program's starter started as the first to be used, when it is the
+    // one a run started now would start (its program, and the number of converters that its
+    // environment was chosen for); ends it otherwise. Nothing happens during a run.
+    void adoptConverter(StartedConverter &&started);
     bool isRunning() const { return m_running; }
     // Converters are at work for the run (from the start of converting to ended()).
     bool isConverting() const { return m_converting; }

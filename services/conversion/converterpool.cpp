@@ -26,6 +26,21 @@ void ConverterPool::fill(const QString &program, const QProcessEnvironment &envi
         m_waiting.push_back(new ConverterProcess(m_program, m_environment, this));
 }
 
+void ConverterPool::adopt(ConverterProcess *converter)
+{
+    dropStopped();
+    if (m_waiting.empty()) {
+        m_program = converter->startedProgram();
+        m_environment = converter->startedEnvironment();
+    }
+    if (converter->startedProgram() != m_program || converter->startedEnvironment() != m_environment) {
+        delete converter; // ends it at once
+        return;
+    }
+    converter->setParent(this);
+    m_waiting.push_back(converter);
+}
+
 ConverterProcess *ConverterPool::take(const QString &program, const QProcessEnvironment &environment)
 {
     if (program != m_program || environment != m_environment)

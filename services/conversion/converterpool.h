@@ -22,6 +22,10 @@ public:
     // Starts converters of this program, in this environment, until count of them wait.
     // Waiting converters of another program or environment are ended first.
     void fill(const QString &program, const QProcessEnvironment &environment, int count);
+    // Keeps a converter started elsewhere (it has been handed no file yet) as a waiting one when
+    // it is of the program and environment of the converters waiting here, or when none wait;
+    // ends it otherwise.
+    void adopt(ConverterProcess *converter);
     // A waiting converter of this program and environment, handed over to the caller (it has no
     // parent any more); nullptr when none waits.
     ConverterProcess *take(const QString &program, const QProcessEnvironment &environment);

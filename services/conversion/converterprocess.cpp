@@ -2,18 +2,24 @@
 
 #include "protocol/protocol.h"
 #include "protocol/request.h"
+#include "services/conversion/startedconverter.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -50,10 +56,7 @@ QString seconds(qint64 milliseconds)
 
 QString ConverterProcess::program()
 {
-    const QString chosen = qEnvironmentVariable(ProgramVariable);
-    if (!chosen.isEmpty())
-        return chosen;
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(ProgramName);
+    return QFile::decodeName(ConverterLaunch::program(ConverterLaunch::ownFolder()).c_str());
 }
 
 bool ConverterProcess::isInstalled(const QString &program)
@@ -108,53 +111,84 @@ QString ConverterProcess::problem(const Reply &reply)
 
 ConverterProcess::ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent)
     : QObject(parent)
+    , m_program(program)
+    , m_environment(environment)
     , m_timePerFile(int(ConverterProtocol::timePerFile(
           environment.value(QLatin1String(ConverterProtocol::TimePerFileVariable)).toLocal8Bit().constData())))
 {
+    const QStringList entries = environment.toStringList();
+    std::vector<QByteArray> texts;
+    texts.reserve(std::size_t(entries.size()));
+    std::vector<const char *> pointers;
+    for (const QString &entry : entries) {
+        texts.push_back(entry.toLocal8Bit());
+        pointers.push_back(texts.back().constData());
+    }
+    pointers.push_back(nullptr);
+    const ConverterLaunch::Started started = ConverterLaunch::start(QFile::encodeName(program).constData(),
+                                                                    pointers.data());
+    int problem = started.problem;
+    const int pidfd = started.pid > 0 ? int(::syscall(SYS_pidfd_open, started.pid, 0)) : -1;
+    if (started.pid > 0 && pidfd < 0) {
+        // It could not be watched: it is of no use.
+        problem = errno;
+        ::kill(started.pid, SIGKILL);
+        while (::waitpid(started.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        ::close(started.socket);
+        ::close(started.errors);
+    }
+    if (pidfd < 0) {
+        // It takes no file; the caller finds that out when it hands one over.
+        m_stopped = true;
+        m_errorOutput = QByteArray(std::strerror(problem));
+        return;
+    }
+    follow(started.pid, pidfd, started.socket, started.errors);
+}
+
+ConverterProcess::ConverterProcess(StartedConverter &&running, const QString &program,
+                                   const QProcessEnvironment &environment, QObject *parent)
+    : QObject(parent)
+    , m_program(program)
+    , m_environment(environment)
+    , m_timePerFile(int(ConverterProtocol::timePerFile(
+          environment.value(QLatin1String(ConverterProtocol::TimePerFileVariable)).toLocal8Bit().constData())))
+{
+    if (!running.isValid()) {
+        m_stopped = true;
+        return;
+    }
+    const int pid = running.pid();
+    const int pidfd = running.pidfd();
+    const int socket = running.socket();
+    const int errors = running.errors();
+    running.release();
+    follow(pid, pidfd, socket, errors);
+}
+
+// Watches a running converter: its replies on the socket, its standard error, its end.
+void ConverterProcess::follow(int pid, int pidfd, int socket, int errors)
+{
+    m_pid = pid;
+    m_pidfd = pidfd;
+    m_socket = socket;
+    m_errors = errors;
     m_passTimer.setInterval(DefaultPassInterval);
     connect(&m_passTimer, &QTimer::timeout, this, [this] { emit passed(++m_passes); });
     // Often enough that a converter is ended soon after its time, rarely enough to cost nothing.
     m_watchTimer.setInterval(qBound(10, m_timePerFile / 20, 1000));
     connect(&m_watchTimer, &QTimer::timeout, this, &ConverterProcess::watch);
 
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
-        m_stopped = true;
-        m_errorOutput = QByteArray(std::strerror(errno));
-        return;
-    }
-    m_socket = ends[0];
-    const int converterEnd = ends[1];
     ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+    ::fcntl(m_errors, F_SETFL, ::fcntl(m_errors, F_GETFL) | O_NONBLOCK);
     m_notifier = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &ConverterProcess::onReadable);
-
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardInputFile(QProcess::nullDevice());
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.setProcessEnvironment(environment);
-    // The converter finds its end of the socket at a fixed number; all our other files are
-    // closed on exec. It lives in a process group of its own: a stop meant for Vitrello (Ctrl+C
-    // at a terminal, a job runner ending its job's group) reaches Vitrello alone, which ends its
-    // run in order, instead of killing converters mid-file, which would report their files
-    // failed. A converter still ends with Vitrello, however Vitrello ends.
-    m_process.setChildProcessModifier([converterEnd] {
-        ::setpgid(0, 0);
-        if (converterEnd == ConverterProtocol::SocketDescriptor)
-            ::fcntl(converterEnd, F_SETFD, 0);
-        else
-            ::dup2(converterEnd, ConverterProtocol::SocketDescriptor);
-    });
-    connect(&m_process, &QProcess::readyReadStandardError, this, [this] {
-        m_errorOutput += m_process.readAllStandardError();
-        // Only the last words matter; a chatty converter must not fill the memory.
-        if (m_errorOutput.size() > 4096)
-            m_errorOutput = m_errorOutput.right(4096);
-    });
-    connect(&m_process, &QProcess::finished, this, &ConverterProcess::onFinished);
-    connect(&m_process, &QProcess::errorOccurred, this, &ConverterProcess::onError);
-    m_process.start(program, QStringList(), QIODevice::ReadOnly);
-    ::close(converterEnd);
+    m_errorNotifier = new QSocketNotifier(m_errors, QSocketNotifier::Read, this);
+    connect(m_errorNotifier, &QSocketNotifier::activated, this, &ConverterProcess::readErrors);
+    // A process's descriptor becomes readable when the process has ended.
+    m_exitNotifier = new QSocketNotifier(m_pidfd, QSocketNotifier::Read, this);
+    connect(m_exitNotifier, &QSocketNotifier::activated, this, &ConverterProcess::onExited);
 }
 
 ConverterProcess::~ConverterProcess()
@@ -214,16 +248,47 @@ void ConverterProcess::kill()
     m_stopped = true;
     m_passTimer.stop();
     m_watchTimer.stop();
-    if (m_notifier)
-        m_notifier->setEnabled(false);
-    const QSignalBlocker blocker(m_process);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+    for (QSocketNotifier *notifier : {m_notifier, m_errorNotifier, m_exitNotifier}) {
+        if (notifier)
+            notifier->setEnabled(false);
+    }
+    if (m_pidfd >= 0) {
+        // Sent through its descriptor, the signal cannot reach another process that got the
+        // number after the converter was gone.
+        ::syscall(SYS_pidfd_send_signal, m_pidfd, SIGKILL, nullptr, 0);
+        pollfd ended = {m_pidfd, POLLIN, 0};
+        QDeadlineTimer deadline(5000);
+        while (::poll(&ended, 1, int(deadline.remainingTime())) < 0 && errno == EINTR) {
+        }
+        reap();
     }
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
+    if (m_errors >= 0)
+        ::close(m_errors);
+    m_errors = -1;
+}
+
+// Collects the converter's end, if it has come; true when it has ended. Its descriptor is then
+// closed, and m_exit holds how it ended.
+bool ConverterProcess::reap()
+{
+    if (m_pidfd < 0)
+        return true;
+    siginfo_t info{};
+    int result;
+    while ((result = ::waitid(idtype_t(P_PIDFD), id_t(m_pidfd), &info, WEXITED | WNOHANG)) < 0
+           && errno == EINTR) {
+    }
+    if (result == 0 && info.si_pid == 0)
+        return false; // still running
+    m_exit = info;
+    if (m_exitNotifier) // before its descriptor goes, whose number may soon be another file's
+        m_exitNotifier->setEnabled(false);
+    ::close(m_pidfd);
+    m_pidfd = -1;
+    return true;
 }
 
 void ConverterProcess::onReadable()
@@ -269,7 +334,7 @@ void ConverterProcess::watch()
     bool held = false;
     qint64 processor = 0;
     const qint64 elapsed = m_sinceWatch.restart();
-    if (!m_busy || !processState(m_process.processId(), held, processor))
+    if (!m_busy || !processState(processId(), held, processor))
         return; // its end is on the way
     if (m_processorAtRequest < 0) {
         m_processorAtRequest = processor;
@@ -290,32 +355,43 @@ void ConverterProcess::watch()
         stop(tr("the converter did nothing for %1 s without answering, and was ended").arg(seconds(m_timePerFile)));
 }
 
-void ConverterProcess::onFinished(int exitCode, QProcess::ExitStatus status)
+void ConverterProcess::readErrors()
 {
-    m_errorOutput += m_process.readAllStandardError();
+    char buffer[4096];
+    while (m_errors >= 0) {
+        const ssize_t length = ::read(m_errors, buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length == 0) // all said: the converter has closed it
+            m_errorNotifier->setEnabled(false);
+        if (length <= 0)
+            return;
+        m_errorOutput.append(buffer, int(length));
+        // Only the last words matter; a chatty converter must not fill the memory.
+        if (m_errorOutput.size() > 4096)
+            m_errorOutput = m_errorOutput.right(4096);
+    }
+}
+
+void ConverterProcess::onExited()
+{
+    if (!reap())
+        return;
+    readErrors();
     // A reply written just before the end still counts.
     if (m_socket >= 0)
         onReadable();
     const QString words = lastErrorLine();
     QString reason;
-    if (status == QProcess::CrashExit)
-        reason = QString::fromLocal8Bit(::strsignal(exitCode));
-    else if (exitCode != 0)
-        reason = tr("it ended with the code %1").arg(exitCode);
+    if (m_exit.si_code == CLD_KILLED || m_exit.si_code == CLD_DUMPED)
+        reason = QString::fromLocal8Bit(::strsignal(m_exit.si_status));
+    else if (m_exit.si_status != 0)
+        reason = tr("it ended with the code %1").arg(m_exit.si_status);
     else
         reason = tr("it ended before it replied");
     if (!words.isEmpty())
         reason += QLatin1String(" (") + words + QLatin1Char(')');
     stop(tr("the converter stopped: %1").arg(reason));
-}
-
-void ConverterProcess::onError(QProcess::ProcessError error)
-{
-    if (error != QProcess::FailedToStart)
-        return;
-    // The start call may still be on the stack; tell the caller on the next turn of the loop.
-    const QString reason = tr("the converter could not be started: %1").arg(m_process.errorString());
-    QMetaObject::invokeMethod(this, [this, reason] { stop(reason); }, Qt::QueuedConnection);
 }
 
 void ConverterProcess::stop(const QString &reason)

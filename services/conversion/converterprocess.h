@@ -1,15 +1,18 @@
 #pragma once
 
+#include "protocol/converterlaunch.h"
 #include "protocol/reply.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QTimer>
 
+#include <csignal>
+
 class QSocketNotifier;
+class StartedConverter;
 struct Request;
 struct stat;
 
@@ -28,6 +31,11 @@ struct stat;
 // was neither paused nor waiting for a disk, is ended, and the request stops with the reason.
 // Only time the converter spends working counts: a converter that waits for the processor on a
 // busy machine, or that is paused (SIGSTOP, a suspended machine), is never ended for that.
+//
+// A converter is started as ConverterLaunch starts every converter, or taken over from the
+// program's starter, and is watched through a descriptor of its process: its end is seen, and
+// collected, through that descriptor alone, and a signal sent through it cannot reach another
+// process that got its number later.
 class ConverterProcess : public QObject
 {
     Q_OBJECT
@@ -36,9 +44,7 @@ public:
     static constexpr int DefaultPassInterval = 100;
     // The environment variable that names another converter program than the one installed
     // beside Vitrello (for developers and tests).
-    static constexpr char ProgramVariable[] = "VITRELLO_CONVERTER";
-    // The converter program's file name beside Vitrello.
-    static constexpr char ProgramName[] = "vitrello-convert";
+    static constexpr const char *ProgramVariable = ConverterLaunch::ProgramVariable;
 
     // The converter program Vitrello uses.
     static QString program();
@@ -53,7 +59,11 @@ public:
     // Why the file of a reply that is not done was not converted, in words for the user.
     static QString problem(const Reply &reply);
 
+    // Starts a converter of this program in this environment.
     ConverterProcess(const QString &program, const QProcessEnvironment &environment, QObject *parent = nullptr);
+    // Takes over a converter that runs already, started of this program in this environment.
+    ConverterProcess(StartedConverter &&running, const QString &program, const QProcessEnvironment &environment,
+                     QObject *parent = nullptr);
     ~ConverterProcess() override;
 
     void setPassInterval(int milliseconds);
@@ -65,7 +75,10 @@ public:
     void kill();
 
     // The converter's process number; 0 when it does not run.
-    qint64 processId() const { return m_process.processId(); }
+    qint64 processId() const { return m_pidfd >= 0 ? m_pid : 0; }
+    // What it was started as.
+    const QString &startedProgram() const { return m_program; }
+    const QProcessEnvironment &startedEnvironment() const { return m_environment; }
     bool busy() const { return m_busy; }
     bool hasStopped() const { return m_stopped; }
     int passes() const { return m_passes; }
@@ -77,15 +90,23 @@ signals:
     void stopped(const QString &reason);
 
 private:
+    void follow(int pid, int pidfd, int socket, int errors);
     void onReadable();
+    void readErrors();
     void watch();
-    void onFinished(int exitCode, QProcess::ExitStatus status);
-    void onError(QProcess::ProcessError error);
+    void onExited();
     bool readReply();
+    bool reap();
     void stop(const QString &reason);
     QString lastErrorLine() const;
 
-    QProcess m_process;
+    QString m_program;
+    QProcessEnvironment m_environment;
+    int m_pid = 0;
+    int m_pidfd = -1; // -1 once the converter has been reaped
+    int m_errors = -1; // its standard error
+    QSocketNotifier *m_exitNotifier = nullptr;
+    QSocketNotifier *m_errorNotifier = nullptr;
     QTimer m_passTimer;
     QTimer m_watchTimer;
     QElapsedTimer m_sinceWatch;
@@ -95,6 +116,7 @@ private:
     qint64 m_idle = 0; // milliseconds neither held nor using the processor
     QSocketNotifier *m_notifier = nullptr;
     QByteArray m_errorOutput;
+    siginfo_t m_exit{}; // how the converter ended, once reaped
     int m_socket = -1;
     int m_passes = 0;
     bool m_busy = false;

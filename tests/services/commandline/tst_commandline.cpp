@@ -86,6 +86,15 @@ private slots:
     void helpAndVersion();
     void noWindowLibraries_data();
     void noWindowLibraries();
+    void starterLoadsNoQt();
+    void startedConverterIsUsed_data();
+    void startedConverterIsUsed();
+    void faultyHandOver_data();
+    void faultyHandOver();
+    void noConverterLeftBehind_data();
+    void noConverterLeftBehind();
+    void starterWithoutCommandLine();
+    void convertersStartWithNoSignalHeld();
     void settingsUntouched_data();
     void settingsUntouched();
     void progressOnlyOnATerminal();
@@ -118,7 +127,17 @@ private:
     // Every file below the sandbox but its home, config and application folders, relative, sorted.
     static QStringList writtenFiles(const Sandbox &sandbox);
 
+    // A converter that writes its process number to a line of its own in the sandbox's
+    // "starts" file and then runs the real converter; the first one kills itself instead when
+    // asked to. Returns its path.
+    static QString loggingConverter(const Sandbox &sandbox, bool firstKillsItself = false);
+    static QList<qint64> starts(const Sandbox &sandbox);
+    // The processes a program that has ended left behind, running or not collected: with this
+    // test as the reaper of orphans they are its children now. Ends and collects them.
+    static QStringList leftBehind();
+
     QString m_program;
+    QString m_console; // the command line's program that the starter runs
 };
 
 void TestCommandLine::initTestCase()
@@ -130,6 +149,49 @@ void TestCommandLine::initTestCase()
         QSKIP("ImageMagick is not installed.");
     m_program = buildFolder + QLatin1String("/vitrello");
     QVERIFY2(QFileInfo(m_program).isExecutable(), qPrintable(m_program));
+    m_console = buildFolder + QLatin1String("/vitrello-console");
+    QVERIFY2(QFileInfo(m_console).isExecutable(), qPrintable(m_console));
+}
+
+QString TestCommandLine::loggingConverter(const Sandbox &sandbox, bool firstKillsItself)
+{
+    const QByteArray log = QFile::encodeName(sandbox.path("starts"));
+    const QByteArray first = QFile::encodeName(sandbox.path("first"));
+    // Shell built-ins only: the first one is gone long before the program could take it.
+    QByteArray script = "#!/bin/sh\necho $$ >> \"" + log + "\"\n";
+    if (firstKillsItself)
+        script += "[ -e \"" + first + "\" ] || { : > \"" + first + "\"; kill -KILL $$; }\n";
+    script += "exec \"" + qgetenv("VITRELLO_CONVERTER") + "\"\n";
+    const QString path = sandbox.writeFile(QStringLiteral("logger/vitrello-convert"), script);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList TestCommandLine::leftBehind()
+{
+    QStringList left;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &process : processes) {
+        const QByteArray stat = readBytes(QStringLiteral("/proc/%1/stat").arg(process));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1).toLongLong() != ::getpid())
+            continue;
+        left.append(process + QLatin1Char(' ') + QString::fromLocal8Bit(stat.left(stat.lastIndexOf(')') + 1)));
+        ::kill(pid_t(process.toLongLong()), SIGKILL);
+        ::waitpid(pid_t(process.toLongLong()), nullptr, 0);
+    }
+    return left;
+}
+
+QList<qint64> TestCommandLine::starts(const Sandbox &sandbox)
+{
+    QList<qint64> processes;
+    const QList<QByteArray> lines = readBytes(sandbox.path("starts")).split('\n');
+    for (const QByteArray &line : lines) {
+        if (!line.isEmpty())
+            processes.append(line.toLongLong());
+    }
+    return processes;
 }
 
 QProcessEnvironment TestCommandLine::environment(const QString &converter)
@@ -488,6 +550,242 @@ void TestCommandLine::noWindowLibraries()
                                                    "libfontconfig|libfreetype|libharfbuzz"));
     const QStringList windowLibraries = libraries.filter(window);
     QVERIFY2(windowLibraries.isEmpty(), qPrintable(windowLibraries.join(QLatin1String(", "))));
+}
+
+// The program people start links the C and C++ libraries only: what it does before the
+// command line's program runs costs no library loading of its own.
+void TestCommandLine::starterLoadsNoQt()
+{
+    QProcessEnvironment loaderTells = environment();
+    // The loader lists what it would load, and the program does not run.
+    loaderTells.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(loaderTells);
+    program.start(m_program, QStringList());
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString loaded = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QVERIFY2(loaded.contains(QLatin1String("libc.so.6")), qPrintable(loaded));
+    QVERIFY2(!loaded.contains(QLatin1String("Qt")), qPrintable(loaded));
+}
+
+void TestCommandLine::startedConverterIsUsed_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<QByteArray>("jobs"); // VITRELLO_JOBS; empty: one per core
+    QTest::addColumn<int>("converters");  // started in all
+
+    QTest::newRow("one file") << 1 << QByteArray() << 1;
+    QTest::newRow("three files, one converter at a time") << 3 << QByteArray("1") << 1;
+    QTest::newRow("three files, two converters at a time") << 3 << QByteArray("2") << 2;
+}
+
+// The converter started before the command line loaded is the run's first: a run needs no
+// more converters than it would start itself, and the results are right.
+void TestCommandLine::startedConverterIsUsed()
+{
+    QFETCH(int, files);
+    QFETCH(QByteArray, jobs);
+    QFETCH(int, converters);
+
+    Sandbox sandbox;
+    const ScopedEnv jobsVariable("VITRELLO_JOBS", jobs);
+    QStringList drawings;
+    QStringList arguments{"--convert", "--output", "out"};
+    for (int file = 1; file <= files; ++file) {
+        drawings.append(QStringLiteral("in/%1.png=white").arg(file));
+        arguments.append(QStringLiteral("in/%1.png").arg(file));
+    }
+    draw(sandbox, drawings);
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+
+    const Result result = run(sandbox, arguments, loggingConverter(sandbox));
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("converted: %1, failed: 0\n").arg(files));
+    QCOMPARE(starts(sandbox).size(), converters);
+    for (int file = 1; file <= files; ++file) {
+        const QString fault = transparencyFault(sandbox.path(QStringLiteral("in/%1.png").arg(file)),
+                                                sandbox.path(QStringLiteral("out/%1.png").arg(file)));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+}
+
+void TestCommandLine::faultyHandOver_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("converters"); // started in all, the one handed over among them
+
+    // Gone before the command line takes it: the run starts another.
+    QTest::newRow("the converter killed itself") << "killed" << 2;
+    // Some other process's number: left alone, never ended by the program.
+    QTest::newRow("a process that is not the program's child") << "stranger" << 1;
+    // A child of the program, but the socket leads to another converter: the child is ended,
+    // and so is the converter the socket led to, which the program cannot watch.
+    QTest::newRow("a child whose socket is not its own") << "wrong socket" << 2;
+}
+
+// Whatever is wrong with the converter handed over, the file is converted, once, by a converter
+// of the program's own.
+void TestCommandLine::faultyHandOver()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, converters);
+
+    Sandbox sandbox;
+    draw(sandbox, {"in/a.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    const QStringList arguments{"--convert", "--output", "out", "in/a.png"};
+    QProcessEnvironment variables = environment(loggingConverter(sandbox, fault == QLatin1String("killed")));
+    QProcess stranger; // not a child of the program
+    qint64 decoy = 0;  // a child of the program that is no converter
+
+    QProcess program;
+    program.setWorkingDirectory(sandbox.path());
+    if (fault == QLatin1String("killed")) {
+        program.setProgram(m_program);
+        program.setArguments(arguments);
+    } else if (fault == QLatin1String("stranger")) {
+        stranger.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(stranger.waitForStarted());
+        variables.insert(QStringLiteral("VITRELLO_STARTED_CONVERTER"),
+                         QStringLiteral("%1,7,8").arg(stranger.processId()));
+        program.setProgram(m_console);
+        program.setArguments(arguments);
+    } else {
+        // A converter at the other end of the socket and a child with the standard error
+        // named, both children of the process that becomes the command line.
+        const QString script = sandbox.writeFile(QStringLiteral("handover.py"), R"(
+import os, socket, subprocess, sys
+console, record, converter, arguments = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+os.open(os.devnull, os.O_RDONLY)  # 3, replaced by the converter's end
+ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
+os.dup2(theirs.fileno(), 3)
+subprocess.Popen([converter], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, pass_fds=(3,))
+os.close(3)
+read, write = os.pipe()
+decoy = subprocess.Popen(["sleep", "60"], stderr=write)
+with open(record, "w") as file:
+    file.write(str(decoy.pid))
+os.set_inheritable(ours.fileno(), True)
+os.set_inheritable(read, True)
+os.environ["VITRELLO_STARTED_CONVERTER"] = "%d,%d,%d" % (decoy.pid, ours.fileno(), read)
+os.execv(console, [console] + arguments)
+)");
+        program.setProgram(QStringLiteral("python3"));
+        program.setArguments(QStringList{script, m_console, sandbox.path("decoy"),
+                                         variables.value(QStringLiteral("VITRELLO_CONVERTER"))}
+                             + arguments);
+    }
+    program.setProcessEnvironment(variables);
+    program.start();
+    QVERIFY(program.waitForFinished(120000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.readAllStandardError(), QByteArray());
+    QCOMPARE(program.readAllStandardOutput(), QByteArray("converted: 1, failed: 0\n"));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(starts(sandbox).size(), converters);
+    const QString pixels = transparencyFault(sandbox.path("in/a.png"), sandbox.path("out/a.png"));
+    QVERIFY2(pixels.isEmpty(), qPrintable(pixels));
+    if (fault == QLatin1String("stranger")) {
+        QCOMPARE(stranger.state(), QProcess::Running);
+        stranger.kill();
+        stranger.waitForFinished();
+    }
+    if (fault == QLatin1String("wrong socket")) {
+        decoy = readBytes(sandbox.path("decoy")).toLongLong();
+        QVERIFY(decoy > 0);
+        const bool ended = processGone(decoy);
+        if (!ended)
+            ::kill(pid_t(decoy), SIGKILL);
+        QVERIFY(ended);
+    }
+}
+
+void TestCommandLine::noConverterLeftBehind_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("--version") << QStringList{"--version"} << 0;
+    QTest::newRow("--help") << QStringList{"--help"} << 0;
+    QTest::newRow("not understood") << QStringList{"--colour", "red"} << 2;
+}
+
+// A start that converts nothing ends the converter started for it, and collects it before it
+// ends itself: nothing is left running or waiting to be collected.
+void TestCommandLine::noConverterLeftBehind()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+
+    Sandbox sandbox;
+    // What the program leaves behind, running or not collected, becomes this test's child.
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    const auto notReaper = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+
+    const Result result = run(sandbox, arguments, loggingConverter(sandbox));
+
+    QCOMPARE(result.exitCode, exitCode);
+    // A converter killed before it wrote its line is not listed: at most the one.
+    // The converter started for it, which may have gone before it wrote its line.
+    QVERIFY(starts(sandbox).size() <= 1);
+    const QStringList left = leftBehind();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
+}
+
+// Installed without the command line's program, the starter says so and ends the converter it
+// started: the only words of its own.
+void TestCommandLine::starterWithoutCommandLine()
+{
+    Sandbox sandbox;
+    const QString alone = sandbox.path("app/vitrello");
+    QVERIFY(QDir().mkpath(sandbox.path("app")));
+    QVERIFY(QFile::copy(m_program, alone));
+    QVERIFY(::prctl(PR_SET_CHILD_SUBREAPER, 1) == 0);
+    const auto notReaper = qScopeGuard([] { ::prctl(PR_SET_CHILD_SUBREAPER, 0); });
+
+    QProcess program;
+    program.setProcessEnvironment(environment(loggingConverter(sandbox)));
+    program.setWorkingDirectory(sandbox.path());
+    program.start(alone, {"--version"});
+    QVERIFY(program.waitForFinished(30000));
+
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(said.startsWith(QLatin1String("vitrello: ")) && said.contains(sandbox.path("app/vitrello-console"))
+                 && said.contains(QLatin1String("Install Vitrello again.")),
+             qPrintable(said));
+    // The converter started for it, which may have gone before it wrote its line.
+    QVERIFY(starts(sandbox).size() <= 1);
+    const QStringList left = leftBehind();
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
+}
+
+// Whether the starter started it or the command line (which handles stop signals of its own and
+// holds every signal while it starts a converter), a converter starts with no signal held: a
+// stop or the end of its program reaches it as it would any program.
+void TestCommandLine::convertersStartWithNoSignalHeld()
+{
+    Sandbox sandbox;
+    const ScopedEnv twoAtATime("VITRELLO_JOBS", "2");
+    draw(sandbox, {"in/1.png=white", "in/2.png=white", "in/3.png=white"});
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    // For every file, what its converter ($PPID) holds; then the real conversion.
+    const StandInConverter converter(sandbox, "#!/bin/sh\ngrep '^SigBlk:' /proc/$PPID/status >> \""
+                                                  + QFile::encodeName(sandbox.path("held")) + "\"\nexit 100\n");
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "in/1.png", "in/2.png", "in/3.png"});
+
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QStringLiteral("converted: 3, failed: 0\n"));
+    const QList<QByteArray> held = readBytes(sandbox.path("held")).trimmed().split('\n');
+    QCOMPARE(held.size(), 3);
+    for (const QByteArray &line : held)
+        QCOMPARE(line.simplified(), QByteArray("SigBlk: 0000000000000000"));
 }
 
 void TestCommandLine::settingsUntouched_data()
