@@ -25,6 +25,9 @@ constexpr char HandOverVariable[] = "VITRELLO_STARTED_CONVERTER";
 // The environment variable that sets how many converters run at once (a whole number of at
 // least 1); without it, one per processor core.
 constexpr char JobsVariable[] = "VITRELLO_JOBS";
+// The command line's option that asks for a conversion without the window (--convert). Only a
+// start with it is worth a converter before the command line has read its options.
+constexpr char ConvertOption[] = "convert";
 // ImageMagick's own limit of its worker threads.
 constexpr char ThreadLimitVariable[] = "MAGICK_THREAD_LIMIT";
 

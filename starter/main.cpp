@@ -1,5 +1,6 @@
 // vitrello: the program people start. Loading the picture library takes a converter about as
-// long as loading Qt takes the command line, so the first converter is started here, at once,
+// long as loading Qt takes the command line, so for a conversion (--convert) the first
+// converter is started here, at once,
 // and both load at the same time: this program links nothing but the C and C++ libraries. It
 // then runs the command line's program (vitrello-console, beside it) in this same process with
 // the same arguments, and hands the converter over to it (see ConverterLaunch::HandOverVariable);
@@ -42,6 +43,22 @@ ConverterLaunch::Started startConverter(const std::string &folder)
     return ConverterLaunch::start(converter.c_str(), environment.data());
 }
 
+// Whether the arguments ask for a conversion. The help, the version and the window need no
+// converter here: starting one would only cost them its loading. This is a first look, not the
+// command line's reading of its options: an argument that merely reads "--convert" (a value
+// after --output) at worst starts a converter that the command line then ends unused.
+bool asksToConvert(char *argv[])
+{
+    const std::string option = std::string("--") + ConverterLaunch::ConvertOption;
+    for (char **argument = argv + 1; *argument; ++argument) {
+        if (std::strcmp(*argument, "--") == 0)
+            return false;
+        if (option == *argument)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int, char *argv[])
@@ -49,7 +66,7 @@ int main(int, char *argv[])
     // Only a converter started here is handed over, never one named by whoever started this.
     ::unsetenv(ConverterLaunch::HandOverVariable);
     const std::string folder = ConverterLaunch::ownFolder();
-    const ConverterLaunch::Started started = startConverter(folder);
+    const ConverterLaunch::Started started = asksToConvert(argv) ? startConverter(folder) : ConverterLaunch::Started();
     if (started.pid > 0) {
         // Open across the start of the command line's program, which closes them on its own
         // starts.

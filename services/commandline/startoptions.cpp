@@ -2,6 +2,7 @@
 
 #include "core/colourtable.h"
 #include "core/settings.h"
+#include "protocol/converterlaunch.h"
 #include "protocol/recipe.h"
 #include "services/conversion/bytenames.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString kConvert = QStringLiteral("convert");
+const QString kConvert = QLatin1String(ConverterLaunch::ConvertOption);
 const QString kColour = QStringLiteral("colour");
 const QString kTolerance = QStringLiteral("tolerance");
 const QString kOutput = QStringLiteral("output");

@@ -707,18 +707,24 @@ void TestCommandLine::noConverterLeftBehind_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("converting"); // whether a converter may be started at all
 
-    QTest::newRow("--version") << QStringList{"--version"} << 0;
-    QTest::newRow("--help") << QStringList{"--help"} << 0;
-    QTest::newRow("not understood") << QStringList{"--colour", "red"} << 2;
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << false;
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << false;
+    QTest::newRow("not understood") << QStringList{"--colour", "red"} << 2 << false;
+    QTest::newRow("--convert, not understood") << QStringList{"--convert", "--colour", "nosuchcolour", "in.png"} << 2
+                                                << true;
+    QTest::newRow("--convert after --") << QStringList{"--version", "--", "--convert"} << 0 << false;
 }
 
-// A start that converts nothing ends the converter started for it, and collects it before it
+// A start that converts nothing starts no converter unless it asks for a conversion; one that
+// asks and then converts nothing ends the converter started for it, and collects it before it
 // ends itself: nothing is left running or waiting to be collected.
 void TestCommandLine::noConverterLeftBehind()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
+    QFETCH(bool, converting);
 
     Sandbox sandbox;
     // What the program leaves behind, running or not collected, becomes this test's child.
@@ -728,9 +734,9 @@ void TestCommandLine::noConverterLeftBehind()
     const Result result = run(sandbox, arguments, loggingConverter(sandbox));
 
     QCOMPARE(result.exitCode, exitCode);
-    // A converter killed before it wrote its line is not listed: at most the one.
-    // The converter started for it, which may have gone before it wrote its line.
-    QVERIFY(starts(sandbox).size() <= 1);
+    // The converter started for a conversion, which may have gone before it wrote its line;
+    // none for a start that asks for none.
+    QVERIFY(starts(sandbox).size() <= (converting ? 1 : 0));
     const QStringList left = leftBehind();
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1String(", "))));
 }
@@ -749,7 +755,7 @@ void TestCommandLine::starterWithoutCommandLine()
     QProcess program;
     program.setProcessEnvironment(environment(loggingConverter(sandbox)));
     program.setWorkingDirectory(sandbox.path());
-    program.start(alone, {"--version"});
+    program.start(alone, {"--convert", "in.png"});
     QVERIFY(program.waitForFinished(30000));
 
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
