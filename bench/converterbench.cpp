@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,24 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool send(int socket, const std::string &request, int input, int output)
-{
-    iovec text{const_cast<char *>(request.data()), request.size()};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &text;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
-    const int files[2] = {input, output};
-    std::memcpy(CMSG_DATA(header), files, sizeof files);
-    return ::sendmsg(socket, &message, 0) == ssize_t(request.size());
-}
 
 std::string baseName(const std::string &path)
 {
@@ -97,13 +78,12 @@ int main(int argc, char *argv[])
     Request convert;
     convert.recipe.colour = colour;
     convert.recipe.tolerance = tolerance;
-    const std::string request = convert.encode();
     int failed = 0;
     std::vector<char> reply(ConverterProtocol::MaximumMessage);
     for (const std::string &file : files) {
         const int input = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
         const int output = ::open((into + "/" + baseName(file)).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        const bool sent = input >= 0 && output >= 0 && send(ends[0], request, input, output);
+        const bool sent = input >= 0 && output >= 0 && convert.send(ends[0], input, output);
         ::close(input);
         ::close(output);
         const ssize_t length = sent ? ::recv(ends[0], reply.data(), reply.size(), 0) : -1;

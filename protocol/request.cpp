@@ -4,6 +4,11 @@
 #include "protocol/protocol.h"
 #include "protocol/valuetext.h"
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+
 namespace {
 
 using Field = MessageField<Request>;
@@ -90,4 +95,29 @@ std::optional<Request> Request::decode(std::string_view text, std::string &probl
         return std::nullopt;
     }
     return request;
+}
+
+bool Request::send(int socket, int input, int output) const
+{
+    std::string text = encode();
+    const int files[2] = {input, output};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof files)] = {};
+    iovec part{text.data(), text.size()};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof files);
+    std::memcpy(CMSG_DATA(header), files, sizeof files);
+    ssize_t sent;
+    do
+        sent = ::sendmsg(socket, &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    if (sent >= 0 && sent != ssize_t(text.size()))
+        errno = EMSGSIZE;
+    return sent == ssize_t(text.size());
 }

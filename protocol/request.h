@@ -23,6 +23,10 @@ struct Request
 
     // The message's text.
     std::string encode() const;
+    // Sends the message over the converter's socket with the input and the output file, open,
+    // beside it; the files stay the caller's to close. False, with errno saying why, when the
+    // whole message could not be sent.
+    bool send(int socket, int input, int output) const;
     // The request in this text, or nothing when it is not one; problem then says why.
     static std::optional<Request> decode(std::string_view text, std::string &problem);
 };

@@ -205,26 +205,7 @@ bool ConverterProcess::convert(int input, int output, const Request &request)
 {
     if (m_stopped || m_busy)
         return false;
-    std::string text = request.encode();
-
-    const int files[2] = {input, output};
-    char control[CMSG_SPACE(sizeof files)] = {};
-    iovec part{text.data(), size_t(text.size())};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof files);
-    std::memcpy(CMSG_DATA(header), files, sizeof files);
-    ssize_t sent;
-    do
-        sent = ::sendmsg(m_socket, &message, MSG_NOSIGNAL);
-    while (sent < 0 && errno == EINTR);
-    if (sent != ssize_t(text.size())) {
+    if (!request.send(m_socket, input, output)) {
         // The converter is gone or stuck: it takes no more files.
         m_errorOutput += QByteArray(std::strerror(errno));
         kill();
