@@ -37,11 +37,21 @@ void *alignedZeroed(std::size_t size, std::size_t alignment)
     return memory;
 }
 
+// A converter takes one picture after another, and the buffers of one are about the sizes the
+// next needs. Kept for it instead of being handed back to the system, they spare the system's
+// mapping and clearing of fresh pages: a fifth of a large picture's processor time
+// (bench/converter_bench.sh). A buffer larger than RecycledUpTo still comes from and goes back
+// to the system at once, and at most KeptBetweenPictures stays held while the converter waits.
+constexpr int RecycledUpTo = 32 << 20;
+constexpr int KeptBetweenPictures = 128 << 20;
+
 } // namespace
 
 MagickSession::MagickSession()
 {
     // Before ImageMagick takes its first buffer.
+    mallopt(M_MMAP_THRESHOLD, RecycledUpTo);
+    mallopt(M_TRIM_THRESHOLD, KeptBetweenPictures);
     SetMagickMemoryMethods(&zeroed, &resizedZeroed, &std::free);
     SetMagickAlignedMemoryMethods(&alignedZeroed, &std::free);
     MagickWandGenesis();
