@@ -1,7 +1,7 @@
 // vitrello: the program people start. Loading the picture library takes a converter about as
 // long as loading Qt takes the command line, so for a conversion (--convert) the first
 // converter is started here, at once,
-// and both load at the same time: this program loads no library at all (it is linked whole). It
+// and both load at the same time: this program links nothing but the C and C++ libraries. It
 // then runs the command line's program (vitrello-console, beside it) in this same process with
 // the same arguments, and hands the converter over to it (see ConverterLaunch::HandOverVariable);
 // that program uses it for a run, or ends it. Without a converter it hands over nothing, and the

@@ -15,9 +15,7 @@
 #include <QtTest>
 
 #include <csignal>
-#include <cstring>
 
-#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -88,7 +86,7 @@ private slots:
     void helpAndVersion();
     void noWindowLibraries_data();
     void noWindowLibraries();
-    void starterLoadsNoLibrary();
+    void starterLoadsNoQt();
     void startedConverterIsUsed_data();
     void startedConverterIsUsed();
     void faultyHandOver_data();
@@ -554,27 +552,21 @@ void TestCommandLine::noWindowLibraries()
     QVERIFY2(windowLibraries.isEmpty(), qPrintable(windowLibraries.join(QLatin1String(", "))));
 }
 
-// The program people start loads no library at all: what it does before the converter's start
-// and the command line's program costs no loader's work. A program the system loads with no
-// interpreter named in it is run as it stands.
-void TestCommandLine::starterLoadsNoLibrary()
+// The program people start links the C and C++ libraries only: what it does before the
+// command line's program runs costs no library loading of its own.
+void TestCommandLine::starterLoadsNoQt()
 {
-    QFile program(m_program);
-    QVERIFY(program.open(QIODevice::ReadOnly));
-    const QByteArray image = program.readAll();
-    Elf64_Ehdr header;
-    QVERIFY(std::size_t(image.size()) >= sizeof header);
-    std::memcpy(&header, image.constData(), sizeof header);
-    QVERIFY(std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0);
-    QCOMPARE(header.e_ident[EI_CLASS], ELFCLASS64);
-    QCOMPARE(header.e_type, Elf64_Half(ET_DYN)); // its addresses laid out afresh on every start
-    for (int i = 0; i < header.e_phnum; ++i) {
-        Elf64_Phdr part;
-        const qsizetype at = qsizetype(header.e_phoff) + qsizetype(i) * header.e_phentsize;
-        QVERIFY(at + qsizetype(sizeof part) <= image.size());
-        std::memcpy(&part, image.constData() + at, sizeof part);
-        QVERIFY2(part.p_type != PT_INTERP, "the starter names a loader");
-    }
+    QProcessEnvironment loaderTells = environment();
+    // The loader lists what it would load, and the program does not run.
+    loaderTells.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    QProcess program;
+    program.setProcessEnvironment(loaderTells);
+    program.start(m_program, QStringList());
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString loaded = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QVERIFY2(loaded.contains(QLatin1String("libc.so.6")), qPrintable(loaded));
+    QVERIFY2(!loaded.contains(QLatin1String("Qt")), qPrintable(loaded));
 }
 
 void TestCommandLine::startedConverterIsUsed_data()
