@@ -87,6 +87,11 @@ Converter::Converter(const MagickSession &session, std::chrono::milliseconds tim
 {
 }
 
+void Converter::waiting()
+{
+    m_session.giveBackKeptMemory();
+}
+
 Reply Converter::handle(const Request &request, int input, int output)
 {
     // The file's time runs from here: reading it and walking its headers count too. The

@@ -24,6 +24,7 @@ public:
                        std::chrono::milliseconds timePerFile = ResourceLimits::timePerFile());
 
     Reply handle(const Request &request, int input, int output) override;
+    void waiting() override;
 
 private:
     const MagickSession &m_session;

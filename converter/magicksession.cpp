@@ -41,7 +41,8 @@ void *alignedZeroed(std::size_t size, std::size_t alignment)
 // next needs. Kept for it instead of being handed back to the system, they spare the system's
 // mapping and clearing of fresh pages: a fifth of a large picture's processor time
 // (bench/converter_bench.sh). A buffer larger than RecycledUpTo still comes from and goes back
-// to the system at once, and at most KeptBetweenPictures stays held while the converter waits.
+// to the system at once, and at most KeptBetweenPictures stays held between pictures; a converter
+// that waits for the user (the preview's, or one kept for a run) gives it all back.
 constexpr int RecycledUpTo = 32 << 20;
 constexpr int KeptBetweenPictures = 128 << 20;
 
@@ -66,6 +67,11 @@ MagickSession::MagickSession()
     }
     DestroyExceptionInfo(exception);
     m_limits.apply();
+}
+
+void MagickSession::giveBackKeptMemory() const
+{
+    malloc_trim(0);
 }
 
 MagickSession::~MagickSession()

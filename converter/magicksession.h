@@ -19,6 +19,8 @@ public:
     bool ready() const { return m_problem.empty(); }
     const std::string &problem() const { return m_problem; }
     const ResourceLimits &limits() const { return m_limits; }
+    // The memory kept from the last picture for the next goes back to the system.
+    void giveBackKeptMemory() const;
 
 private:
     ResourceLimits m_limits;

@@ -12,4 +12,7 @@ public:
     // Converts the input file into the output file as the request says. Both descriptors stay
     // the caller's; the handler neither closes them nor keeps them.
     virtual Reply handle(const Request &request, int input, int output) = 0;
+    // No request has come for a while after the last one: what the handler keeps for the next
+    // may go back to the system.
+    virtual void waiting() {}
 };

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,9 @@ namespace {
 // A request carries two files; room for a few more lets the loop see (and close) extra ones
 // rather than have the system drop them unseen.
 constexpr std::size_t FilesReceived = 16;
+// A run sends the next request the moment a reply comes; a converter that has heard nothing
+// for this long is waiting for the user, or for the next run.
+constexpr int WaitingAfterMilliseconds = 2000;
 
 } // namespace
 
@@ -36,7 +40,19 @@ int RequestLoop::run()
     constexpr std::size_t BufferSize = ConverterProtocol::MaximumMessage + 1;
     const std::unique_ptr<char[]> buffer(new char[BufferSize]);
     alignas(cmsghdr) char control[CMSG_SPACE(FilesReceived * sizeof(int))];
+    bool answered = false; // since the handler last heard that the loop waits
     for (;;) {
+        if (answered) {
+            pollfd next{m_socket, POLLIN, 0};
+            int ready;
+            do
+                ready = ::poll(&next, 1, WaitingAfterMilliseconds);
+            while (ready < 0 && errno == EINTR);
+            if (ready == 0) {
+                m_handler.waiting();
+                answered = false;
+            }
+        }
         iovec part{buffer.get(), BufferSize};
         msghdr message{};
         message.msg_iov = &part;
@@ -96,5 +112,6 @@ int RequestLoop::run()
             m_error = std::string("cannot send a reply: ") + std::strerror(errno);
             return 1;
         }
+        answered = true;
     }
 }

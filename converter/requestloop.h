@@ -8,7 +8,8 @@ class RequestHandler;
 // on its socket, with the input and the output file, has the handler answer it, sends the reply
 // and closes both files, until the other side closes the socket. Whatever a message holds (no
 // files, too many files, lines that mean nothing, a text too long) it answers with bad-request
-// and goes on.
+// and goes on. When no request has come for a while after one was answered, it tells the
+// handler it is waiting.
 class RequestLoop
 {
 public:
