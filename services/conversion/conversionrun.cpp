@@ -22,6 +22,13 @@
 
 namespace {
 
+// How many converters a run starts when it is not told: JobsVariable, else one per core. The
+// program's starter goes by the same rule.
+int jobsByEnvironment()
+{
+    return ConverterLaunch::parallelJobs(qgetenv(ConversionRun::JobsVariable).constData());
+}
+
 // Creates the folders of subfolder ("a/b") below folder, as far as they are missing; empty when
 // they are all there, else why not.
 QString makeFolders(const QString &folder, const QString &subfolder)
@@ -64,7 +71,7 @@ int ConversionRun::parallelJobs() const
 {
     if (m_jobs > 0)
         return m_jobs;
-    return ConverterLaunch::parallelJobs(qgetenv(JobsVariable).constData());
+    return jobsByEnvironment();
 }
 
 QProcessEnvironment ConversionRun::converterEnvironment(int jobs) const
@@ -82,8 +89,7 @@ void ConversionRun::adoptConverter(StartedConverter &&started)
         return;
     // The starter chose its environment as a run does that sets no number of converters itself.
     const QString program = ConverterProcess::program();
-    const QProcessEnvironment environment =
-        converterEnvironment(ConverterLaunch::parallelJobs(qgetenv(JobsVariable).constData()));
+    const QProcessEnvironment environment = converterEnvironment(jobsByEnvironment());
     m_pool->adopt(new ConverterProcess(std::move(started), program, environment));
 }
 
