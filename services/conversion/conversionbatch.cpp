@@ -3,6 +3,7 @@
 #include "services/conversion/bytenames.h"
 #include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
+#include "services/conversion/heldfolder.h"
 #include "services/conversion/jobfolder.h"
 #include "services/conversion/outputpath.h"
 #include "core/paths.h"
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,7 +223,7 @@ void ConversionBatch::startMore()
                                        : tr("its result %1 was made from another file").arg(job.entry.output));
                 continue;
             }
-            if (m_skipExisting && resultIsNewer(job.entry.input, job.entry.output)) {
+            if (m_skipExisting && resultIsNewer(job.entry.input, job.entry)) {
                 skip(job);
                 continue;
             }
@@ -248,13 +250,17 @@ QString ConversionBatch::inputProblem(const QString &input)
 }
 
 // Whether the output is a result that is newer than the input: a non-empty file modified after
-// the input was. A result that is as old as its input or older may predate a change to it.
-bool ConversionBatch::resultIsNewer(const QString &input, const QString &output)
+// the input was. A result that is as old as its input or older may predate a change to it. It is
+// looked at in its held folder; a link at its name is no result.
+bool ConversionBatch::resultIsNewer(const QString &input, const Entry &entry)
 {
     struct stat in;
     struct stat out;
     if (::stat(QFile::encodeName(input).constData(), &in) != 0
-        || ::stat(QFile::encodeName(output).constData(), &out) != 0 || !S_ISREG(out.st_mode) || out.st_size <= 0)
+        || ::fstatat(entry.folder->descriptor(), QFile::encodeName(GetFileNamePart(entry.output)).constData(), &out,
+                     AT_SYMLINK_NOFOLLOW)
+               != 0
+        || !S_ISREG(out.st_mode) || out.st_size <= 0)
         return false;
     if (out.st_mtim.tv_sec != in.st_mtim.tv_sec)
         return out.st_mtim.tv_sec > in.st_mtim.tv_sec;
@@ -283,28 +289,33 @@ bool ConversionBatch::blockedByRunning(const Job &job) const
 
 void ConversionBatch::launch(Job job)
 {
+    QString problem = folderProblem(job);
+    if (!problem.isEmpty()) {
+        fail(job, problem);
+        return;
+    }
     // The input is opened now and handed over open: whatever happens to its name afterwards,
-    // the converter reads the file that was checked.
-    QString problem;
-    const int input = ConverterProcess::openInput(job.entry.input, problem);
+    // the converter reads the file that was checked. Its permissions are the most the result
+    // may have.
+    struct stat original;
+    const int input = ConverterProcess::openInput(job.entry.input, problem, &original);
     if (input < 0) {
         fail(job, problem);
         return;
     }
 
     const QString folder = folderOf(job.entry.output);
-    job.folder = std::make_shared<JobFolder>(folder);
+    job.folder = std::make_shared<JobFolder>(job.entry.folder, job.entry.output);
     // What a run that was killed left in an output folder goes before the folder's first
     // result of this run.
     // Known by its text, which costs nothing per file: another spelling of the same folder only
     // looks once more, and what a conversion of this run holds is never taken for a leftover.
-    if (job.folder->isOpen() && !m_clearedFolders.contains(folder)) {
+    if (!m_clearedFolders.contains(folder)) {
         m_clearedFolders.insert(folder);
         job.folder->removeLeftovers();
     }
     const QString extension = plainExtension(job.entry.output);
-    if (!job.folder->isOpen()
-        || !job.folder->createOutput(extension.isEmpty() ? QString() : QLatin1Char('.') + extension)) {
+    if (!job.folder->createOutput(extension.isEmpty() ? QString() : QLatin1Char('.') + extension, original.st_mode)) {
         ::close(input);
         fail(job, tr("cannot write in %1: %2").arg(folder, job.folder->error()));
         return;
@@ -388,13 +399,12 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
             problem = reason;
     } else if (job.folder->outputSize() <= 0) {
         problem = tr("the converter wrote no output");
-    } else if (!job.folder->putInPlace(job.entry.output)) {
+    } else {
         // The folder itself may have gone (moved away, deleted) while the converter worked.
         problem = folderProblem(job);
-        if (problem.isEmpty())
+        if (problem.isEmpty() && !job.folder->putInPlace())
             problem = tr("cannot write %1: %2").arg(job.entry.output, job.folder->error());
-    } else {
-        converted = true;
+        converted = problem.isEmpty();
     }
     // A temporary output that was not put in place goes before anyone hears of the file.
     job.folder.reset();
@@ -410,12 +420,18 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
     startMore();
 }
 
-// Why nothing can be written in the output's folder any more; empty when it can.
+// Why nothing can be written in the output's folder any more; empty when it can. A folder that
+// its path no longer leads to (moved away, deleted, another folder or a link put in its place)
+// gets nothing more: the user is told, and no result lands where nobody looks for it.
 QString ConversionBatch::folderProblem(const Job &job)
 {
     const QString folder = folderOf(job.entry.output);
-    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat now;
+    if (::stat(path.constData(), &now) != 0 || ::access(path.constData(), W_OK) != 0)
         return tr("cannot write in %1: %2").arg(folder, systemError());
+    if (!job.entry.folder->is(now))
+        return tr("cannot write in %1: it is no longer the folder that was opened there").arg(folder);
     return QString();
 }
 

@@ -16,6 +16,7 @@
 
 class ConverterPool;
 class ConverterProcess;
+class HeldFolder;
 class JobFolder;
 
 // Converts a numbered sequence of files on a few converter programs that stay up for the whole
@@ -27,7 +28,10 @@ class JobFolder;
 // The batch opens every input and a temporary file beside its output itself and hands the
 // converter the open files: no folder or file name of the user's ever reaches the converter.
 // Only a conversion that succeeded puts the temporary file in the output's place, so an older
-// output survives a failure and no half written file is ever left behind (see JobFolder).
+// output survives a failure and no half written file is ever left behind (see JobFolder). The
+// caller hands over the output's folder open (see HeldFolder), and every write of a file goes
+// through it: a name on the way to it that changes meanwhile cannot send the result elsewhere.
+// A folder that is no longer at its path by the time a file starts or ends fails that file.
 // Asked to skip existing results, the batch leaves alone a file whose result is there already
 // and newer than the file itself: a result only ever appears whole, so one that is there is
 // complete, and a batch that was killed can be run again for the files it did not get to.
@@ -41,6 +45,7 @@ public:
     {
         QString input;   // the path as listed
         QString output;  // where the result goes; empty when there is no safe output
+        std::shared_ptr<const HeldFolder> folder; // the folder of output, held open
         QString refusal; // why there is no safe output
         Recipe recipe;   // what becomes transparent and how
         bool savedAsPng = false; // the output is PNG because the input's format holds no transparency
@@ -128,7 +133,7 @@ private:
     void onReplied(ConverterProcess *converter, bool done, const QString &reason);
     void fail(const Job &job, const QString &reason);
     static QString inputProblem(const QString &input);
-    static bool resultIsNewer(const QString &input, const QString &output);
+    static bool resultIsNewer(const QString &input, const Entry &entry);
     static std::pair<quint64, quint64> placeDigest(const QString &place);
     void skip(const Job &job);
     static QString folderProblem(const Job &job);

@@ -7,18 +7,16 @@
 #include "core/userchoices.h"
 #include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
+#include "services/conversion/heldfolder.h"
 #include "services/conversion/outputpath.h"
 #include "services/conversion/runprogress.h"
 #include "services/conversion/startedconverter.h"
 #include "services/conversion/waitingnote.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -29,22 +27,31 @@ int jobsByEnvironment()
     return ConverterLaunch::parallelJobs(qgetenv(ConversionRun::JobsVariable).constData());
 }
 
-// Creates the folders of subfolder ("a/b") below folder, as far as they are missing; empty when
-// they are all there, else why not.
-QString makeFolders(const QString &folder, const QString &subfolder)
+QString errorText(int error)
 {
-    QString path = WithoutTrailingSlash(folder);
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The folders of subfolder ("a/b") below folder (held, at the path folderPath), made as far as
+// they are missing, each opened through the one above it: a link planted below the output
+// folder never leads a result out of it. Null with the refusal when one cannot be had.
+std::shared_ptr<const HeldFolder> heldSubfolder(std::shared_ptr<const HeldFolder> folder, const QString &folderPath,
+                                                const QString &subfolder, QString &refusal)
+{
+    QString path = WithoutTrailingSlash(folderPath);
     for (const QString &name : subfolder.split(QLatin1Char('/'))) {
         path += QLatin1Char('/') + name;
-        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        folder = HeldFolder::below(*folder, name);
+        if (folder)
             continue;
         const int error = errno;
-        if (error == EEXIST && IsFolder(path))
-            continue;
-        return ConversionRun::tr("cannot create the folder %1: %2")
-            .arg(path, QString::fromLocal8Bit(std::strerror(error == EEXIST ? ENOTDIR : error)));
+        refusal = error == ELOOP
+                      ? ConversionRun::tr("%1 is a symbolic link, and results are never written through links").arg(path)
+                      : ConversionRun::tr("cannot create the folder %1: %2")
+                            .arg(path, errorText(error));
+        return nullptr;
     }
-    return QString();
+    return folder;
 }
 
 } // namespace
@@ -220,6 +227,7 @@ bool ConversionRun::startConverting()
     m_entries = m_files.entries();
     m_inputs = RunInputs(m_files.texts());
     m_destinations.clear();
+    m_outputFolders.clear();
     m_result = Result();
     m_stopped = false;
     setConverting(true);
@@ -259,6 +267,7 @@ void ConversionRun::collectResults()
     }
     m_entries.clear();
     m_inputs = RunInputs();
+    m_outputFolders.clear();
 }
 
 void ConversionRun::end()
@@ -323,14 +332,44 @@ void ConversionRun::chooseOutput(int position, const FileListModel::Entry &liste
     }
     // The folders are made only when the file's turn comes: a run stopped early leaves none for
     // the files it did not reach.
-    if (!destination.subfolder.isEmpty()) {
-        entry.refusal = makeFolders(destination.folder, destination.subfolder);
-        if (!entry.refusal.isEmpty())
-            return;
-    }
-
+    entry.folder = intoFolder ? outputFolder(destination, entry.refusal) : besideFolder(entry.input, entry.refusal);
+    if (!entry.folder)
+        return;
     entry.output = output.path;
     entry.savedAsPng = output.savedAsPng;
+}
+
+// The output folder, opened when the run first puts a result in it (links in its path followed,
+// as the user gave it) and held to the end of the run, with the sub-folders of the destination
+// below it; null with the refusal when it cannot be had.
+std::shared_ptr<const HeldFolder> ConversionRun::outputFolder(const Destination &destination, QString &refusal)
+{
+    std::shared_ptr<const HeldFolder> folder = m_outputFolders.value(destination.folder);
+    if (!folder) {
+        folder = HeldFolder::open(destination.folder);
+        if (!folder) {
+            const int error = errno;
+            refusal = tr("cannot write in %1: %2").arg(destination.folder, errorText(error));
+            return nullptr;
+        }
+        m_outputFolders.insert(destination.folder, folder);
+    }
+    if (destination.subfolder.isEmpty())
+        return folder;
+    return heldSubfolder(folder, destination.folder, destination.subfolder, refusal);
+}
+
+// The folder of an original, opened at its file's turn (links in its path followed, as the
+// user listed it); null with the refusal when it cannot be had.
+std::shared_ptr<const HeldFolder> ConversionRun::besideFolder(const QString &input, QString &refusal)
+{
+    const QString folder = GetFolderPart(input).isEmpty() ? QStringLiteral(".") : GetFolderPart(input);
+    std::shared_ptr<const HeldFolder> held = HeldFolder::open(folder);
+    if (!held) {
+        const int error = errno;
+        refusal = tr("cannot write in %1: %2").arg(folder, errorText(error));
+    }
+    return held;
 }
 
 // Where the result of the file at a position was to go when its turn came (see Result).

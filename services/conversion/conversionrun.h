@@ -6,6 +6,7 @@
 #include "services/conversion/runinputs.h"
 #include "services/filelist/filelistmodel.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QProcessEnvironment>
@@ -16,7 +17,9 @@
 class BusyState;
 class ConverterPool;
 class Dialogs;
+class HeldFolder;
 class RunProgress;
+struct Destination;
 class StartedConverter;
 class UserChoices;
 
@@ -125,6 +128,8 @@ private:
     QProcessEnvironment converterEnvironment(int jobs) const;
     ConversionBatch::Entry prepare(int position);
     void chooseOutput(int position, const FileListModel::Entry &listed, ConversionBatch::Entry &entry);
+    std::shared_ptr<const HeldFolder> outputFolder(const Destination &destination, QString &refusal);
+    static std::shared_ptr<const HeldFolder> besideFolder(const QString &input, QString &refusal);
     bool intoOutputFolder() const;
     QString sameResult(int earlierPosition, int position, const QString &output) const;
     QString destinationOf(int position) const;
@@ -166,5 +171,7 @@ private:
     // only when the user changes a choice during the run, so however many files the run has,
     // this stays small.
     QList<std::pair<int, QString>> m_destinations;
+    // The output folders the run has put results in, held open by the text they were chosen by.
+    QHash<QString, std::shared_ptr<const HeldFolder>> m_outputFolders;
     Result m_result;
 };

@@ -1,5 +1,8 @@
 #include "services/conversion/jobfolder.h"
 
+#include "core/paths.h"
+#include "services/conversion/heldfolder.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -60,12 +63,12 @@ bool namedOutputsOnly()
 
 } // namespace
 
-JobFolder::JobFolder(const QString &path)
-    : m_handle(::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
-    , m_path(path)
+JobFolder::JobFolder(std::shared_ptr<const HeldFolder> folder, const QString &result)
+    : m_folder(std::move(folder))
+    , m_handle(m_folder->descriptor())
+    , m_path(GetFolderPart(result))
+    , m_name(QFile::encodeName(GetFileNamePart(result)))
 {
-    if (m_handle < 0)
-        m_error = systemError();
 }
 
 JobFolder::~JobFolder()
@@ -75,14 +78,10 @@ JobFolder::~JobFolder()
             ::unlinkat(m_handle, QFile::encodeName(m_outputName).constData(), 0);
         ::close(m_output);
     }
-    if (m_handle >= 0)
-        ::close(m_handle);
 }
 
 void JobFolder::removeLeftovers() const
 {
-    if (m_handle < 0)
-        return;
     // The held folder is only a place; its entries are read through a handle of its own.
     const int listing = ::openat(m_handle, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
@@ -98,8 +97,12 @@ void JobFolder::removeLeftovers() const
         // Opened without following a link and without waiting on a pipe; only a regular file
         // whose lock nobody holds is a leftover. A conversion at work, of this program or of
         // another Vitrello, holds the lock of its output until the output is in place. Read
-        // and write: network file systems lock only files open for writing.
-        const int file = ::openat(m_handle, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // and write: network file systems lock only files open for writing; the output of a
+        // read-only original cannot be opened so, and is locked for reading.
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int file = ::openat(m_handle, name.constData(), O_RDWR | flags);
+        if (file < 0 && errno == EACCES)
+            file = ::openat(m_handle, name.constData(), O_RDONLY | flags);
         if (file < 0)
             continue;
         struct stat info;
@@ -111,12 +114,15 @@ void JobFolder::removeLeftovers() const
     ::closedir(folder);
 }
 
-bool JobFolder::createOutput(const QString &suffix)
+bool JobFolder::createOutput(const QString &suffix, mode_t original)
 {
-    // 0666: the file-creation mask makes these the permissions of any new file. Read and
-    // write: some writers read back what they wrote.
+    // 0666: the file-creation mask makes these the permissions of any new file; less what the
+    // original lacks, nobody may read the result, or the output while it is written (a named
+    // one can be opened by others), who may not read the original. Read and write: some
+    // writers read back what they wrote.
+    const mode_t mode = 0666 & original;
     if (!namedOutputsOnly()) {
-        m_output = ::openat(m_handle, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        m_output = ::openat(m_handle, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
         if (m_output >= 0) {
             ::flock(m_output, LOCK_EX | LOCK_NB); // named later, it stays ours until in place
             return true;
@@ -127,19 +133,19 @@ bool JobFolder::createOutput(const QString &suffix)
             return false;
         }
     }
-    m_output = createNamed(suffix, m_outputName);
+    m_output = createNamed(suffix, mode, m_outputName);
     return m_output >= 0;
 }
 
 // A new hidden file of ours, locked. A later run that clears leftovers at the same moment may
 // take the lock of the new file before us and remove it: then another name is tried.
-int JobFolder::createNamed(const QString &suffix, QString &name)
+int JobFolder::createNamed(const QString &suffix, mode_t mode, QString &name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate = randomName(suffix);
         const QByteArray encoded = QFile::encodeName(candidate);
         const int file =
-            ::openat(m_handle, encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            ::openat(m_handle, encoded.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (file < 0) {
             if (errno == EEXIST)
                 continue;
@@ -161,7 +167,7 @@ QString JobFolder::outputPath() const
     if (m_output < 0)
         return QString();
     if (!m_outputName.isEmpty())
-        return m_path + QLatin1Char('/') + m_outputName;
+        return m_path + m_outputName;
     return QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(m_output);
 }
 
@@ -193,15 +199,36 @@ bool JobFolder::nameUnnamed(QString &name)
     return false;
 }
 
-bool JobFolder::putInPlace(const QString &path)
+// Takes from the output the permissions that the file it is to replace lacks. Only a plain file
+// counts: a link at the name is not the user's result, and what it leads to is not looked at.
+bool JobFolder::keepNarrowedPermissions()
 {
-    // A result that already stands at path is replaced by a rename, which never leaves the
-    // place empty or half written; a name of our own comes first, because a file without a
-    // name can only be linked to a free one.
+    struct stat replaced;
+    struct stat output;
+    if (::fstatat(m_handle, m_name.constData(), &replaced, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(replaced.st_mode))
+        return true;
+    if (::fstat(m_output, &output) != 0) {
+        m_error = systemError();
+        return false;
+    }
+    const mode_t kept = output.st_mode & replaced.st_mode & 07777;
+    if (kept != (output.st_mode & 07777) && ::fchmod(m_output, kept) != 0) {
+        m_error = systemError();
+        return false;
+    }
+    return true;
+}
+
+bool JobFolder::putInPlace()
+{
+    // A result that already stands there is replaced by a rename, which never leaves the place
+    // empty or half written; a name of our own comes first, because a file without a name can
+    // only be linked to a free one. Both name and rename go through the held folder only.
+    if (!keepNarrowedPermissions())
+        return false;
     if (m_outputName.isEmpty() && !nameUnnamed(m_outputName))
         return false;
-    if (::renameat(m_handle, QFile::encodeName(m_outputName).constData(), AT_FDCWD, QFile::encodeName(path).constData())
-        != 0) {
+    if (::renameat(m_handle, QFile::encodeName(m_outputName).constData(), m_handle, m_name.constData()) != 0) {
         m_error = systemError();
         return false;
     }

@@ -79,6 +79,7 @@ private slots:
     void converts_data();
     void converts();
     void failedFilesAreListedWithTheirReason();
+    void linkPlantedBelowTheOutputFolder();
     void missingConverterConvertsNothing();
     void badUsage_data();
     void badUsage();
@@ -370,6 +371,28 @@ void TestCommandLine::failedFilesAreListedWithTheirReason()
     QCOMPARE(result.err, QString());
     QVERIFY(transparencyFault(sandbox.path("in/good.png"), sandbox.path("out/good.png")).isEmpty());
     QCOMPARE(writtenFiles(sandbox), QStringList({"in/good.png", "in/notes.png", "out/good.png"}));
+}
+
+// Someone who may write in a shared output folder plants a link where --keep-folders puts a
+// sub-folder: that file fails, naming the link, and nothing is written where the link leads.
+void TestCommandLine::linkPlantedBelowTheOutputFolder()
+{
+    Sandbox sandbox;
+    draw(sandbox, {"scans/2024/notes.png=white", "scans/top.png=white"});
+    const QString documents = sandbox.makeFolder(QStringLiteral("victim/Documents"));
+    sandbox.writeFile(QStringLiteral("victim/Documents/notes.png"), "the victim's notes");
+    sandbox.makeFolder(QStringLiteral("web"));
+    QVERIFY(QFile::link(documents, sandbox.path("web/2024")));
+
+    const Result result = run(sandbox, {"--convert", "--keep-folders", "--output", "web", "scans"});
+
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QStringLiteral("failed: %1: %2 is a symbolic link, and results are never written through "
+                                        "links\nconverted: 1, failed: 1\n")
+                             .arg(sandbox.path("scans/2024/notes.png"), sandbox.path("web/2024")));
+    QCOMPARE(readBytes(sandbox.path("victim/Documents/notes.png")), QByteArray("the victim's notes"));
+    QCOMPARE(entries(documents), QStringList{QStringLiteral("notes.png")});
+    QVERIFY(transparencyFault(sandbox.path("scans/top.png"), sandbox.path("web/top.png")).isEmpty());
 }
 
 // As the window's box does, the message names the program it looked for; nothing is written.

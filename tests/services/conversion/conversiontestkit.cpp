@@ -183,6 +183,41 @@ StandInConverter::StandInConverter(const Sandbox &sandbox, const QByteArray &scr
 {
 }
 
+QByteArray beforeRealConversion(const QByteArray &name, const QByteArray &commands)
+{
+    return "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in\n*/" + name + ")\n" + commands
+        + "\n;;\nesac\nexit 100\n";
+}
+
+Gate::Gate(const Sandbox &sandbox)
+    : m_ready(sandbox.path(QStringLiteral("ready")))
+    , m_go(sandbox.path(QStringLiteral("go")))
+{
+    ::mkfifo(QFile::encodeName(m_ready).constData(), 0600);
+    ::mkfifo(QFile::encodeName(m_go).constData(), 0600);
+}
+
+QByteArray Gate::script(QByteArray commands) const
+{
+    return commands.replace("@ready@", '\'' + QFile::encodeName(m_ready) + '\'')
+        .replace("@go@", '\'' + QFile::encodeName(m_go) + '\'');
+}
+
+qint64 Gate::awaitConverter() const
+{
+    QFile ready(m_ready);
+    if (!ready.open(QIODevice::ReadOnly))
+        return 0;
+    return ready.readAll().trimmed().toLongLong();
+}
+
+void Gate::release() const
+{
+    QFile go(m_go);
+    if (go.open(QIODevice::WriteOnly))
+        go.write("go\n");
+}
+
 RunModels::RunModels(const Sandbox &sandbox)
     : m_temp(sandbox.makeFolder(QStringLiteral("tmp")))
     , m_tmpdir("TMPDIR", QFile::encodeName(m_temp))

@@ -106,6 +106,33 @@ private:
     ScopedEnv m_scriptVariable;
 };
 
+// A stand-in script that converts every file for real at once, except the file of the given
+// name: for that one it first runs the given shell commands (see Gate).
+QByteArray beforeRealConversion(const QByteArray &name, const QByteArray &commands);
+
+// Two named pipes by which a converter and the test meet while the run goes on: the converter
+// writes a process number into one (its own, $PPID of the script) and, where it is to wait for
+// the test, reads a line from the other. Both ends block until the other comes, so nobody polls.
+class Gate
+{
+public:
+    // The commands of a converter that says its number and waits until it is let go.
+    static constexpr char Wait[] = "echo $PPID > @ready@\nread line < @go@";
+
+    explicit Gate(const Sandbox &sandbox);
+
+    // The commands with @ready@ and @go@ replaced by the pipes.
+    QByteArray script(QByteArray commands) const;
+    // Waits until the converter has said the process number.
+    qint64 awaitConverter() const;
+    // Lets the waiting converter go on.
+    void release() const;
+
+private:
+    QString m_ready;
+    QString m_go;
+};
+
 // A run stopped in the middle of a file: converters that have half-written their outputs wait
 // for ever on two pictures, with an older result of the first beside them. Whoever stops the
 // run (abandoning it, closing the window) must leave things as if the run had never been, and

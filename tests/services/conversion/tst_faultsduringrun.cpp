@@ -74,56 +74,6 @@ QString errorText(int number)
     return QString::fromLocal8Bit(std::strerror(number));
 }
 
-// A converter that converts for real at once, except for the held file: for that one it first
-// runs the given shell commands, in which @ready@ and @go@ name the pipes of a Gate.
-QByteArray beforeRealConverter(const QByteArray &forHeld)
-{
-    return "#!/bin/sh\ncase \"$(/bin/readlink -f -- \"$3\")\" in\n*/hold.png)\n" + forHeld + "\n;;\nesac\nexit 100\n";
-}
-
-// Two named pipes by which a converter and the test meet while the run goes on: the converter
-// writes a process number into one (its own, $PPID of the script) and, where it is to wait for
-// the test, reads a line from the other. Both ends block until the other comes, so nobody polls.
-class Gate
-{
-public:
-    explicit Gate(const Sandbox &sandbox)
-        : m_ready(sandbox.path(QStringLiteral("ready")))
-        , m_go(sandbox.path(QStringLiteral("go")))
-    {
-        ::mkfifo(QFile::encodeName(m_ready).constData(), 0600);
-        ::mkfifo(QFile::encodeName(m_go).constData(), 0600);
-    }
-
-    // The commands with @ready@ and @go@ replaced by the pipes.
-    QByteArray script(QByteArray commands) const
-    {
-        return commands.replace("@ready@", '\'' + QFile::encodeName(m_ready) + '\'')
-            .replace("@go@", '\'' + QFile::encodeName(m_go) + '\'');
-    }
-
-    // Waits until the converter has said the process number.
-    pid_t awaitConverter() const
-    {
-        QFile ready(m_ready);
-        if (!ready.open(QIODevice::ReadOnly))
-            return 0;
-        return pid_t(ready.readAll().trimmed().toLongLong());
-    }
-
-    // Lets the waiting converter go on.
-    void release() const
-    {
-        QFile go(m_go);
-        if (go.open(QIODevice::WriteOnly))
-            go.write("go\n");
-    }
-
-private:
-    QString m_ready;
-    QString m_go;
-};
-
 enum class Fault { OutputReadOnly, OutputMoved, OutputDeleted, InputRemoved, InputBecomesFolder };
 enum class Moment { ItsTurn, ItsConverterRuns };
 
@@ -360,7 +310,7 @@ void TestFaultsDuringRun::changesDuringRun()
     Gate gate(f.sandbox);
     std::optional<StandInConverter> waiting;
     if (moment == Moment::ItsConverterRuns)
-        waiting.emplace(f.sandbox, beforeRealConverter(gate.script("echo $PPID > @ready@\nread line < @go@")));
+        waiting.emplace(f.sandbox, beforeRealConversion(QFile::encodeName(kHeld), gate.script(Gate::Wait)));
     f.prepare();
     if (QTest::currentTestFailed())
         return;
