@@ -40,8 +40,8 @@ QMap<QString, QByteArray> digests(const QString &folder)
         const QFileInfo info(path);
         QByteArray digest = info.isSymLink() ? "link to " + QFile::encodeName(info.symLinkTarget())
                             : info.isDir()   ? QByteArray("folder")
-                                             : QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256);
-        digest += ' ' + QByteArray::number(uint(info.permissions()));
+                                             : QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256).toHex();
+        digest += ' ' + QByteArray::number(uint(info.permissions()), 16);
         found.insert(QDir(folder).relativeFilePath(path), digest);
     }
     return found;
