@@ -289,17 +289,19 @@ bool ConversionBatch::blockedByRunning(const Job &job) const
 
 void ConversionBatch::launch(Job job)
 {
-    QString problem = folderProblem(job);
-    if (!problem.isEmpty()) {
-        fail(job, problem);
-        return;
-    }
     // The input is opened now and handed over open: whatever happens to its name afterwards,
     // the converter reads the file that was checked. Its permissions are the most the result
     // may have.
+    QString problem;
     struct stat original;
     const int input = ConverterProcess::openInput(job.entry.input, problem, &original);
     if (input < 0) {
+        fail(job, problem);
+        return;
+    }
+    problem = folderProblem(job);
+    if (!problem.isEmpty()) {
+        ::close(input);
         fail(job, problem);
         return;
     }
