@@ -57,8 +57,9 @@ public:
     qint64 outputSize() const;
     // Puts the temporary output in place under the result's name, replacing a file there in
     // one step; false with the reason in error() on failure, the output then staying temporary.
-    // A file it replaces keeps the permissions it lacks: a result the user narrowed stays so.
-    // A link at the name is replaced as a name; what it leads to is never touched.
+    // The output first loses any permission that a file it replaces lacks, so a result the
+    // user narrowed stays narrowed. A link at the name is replaced as a name; what it leads to
+    // is never touched.
     bool putInPlace();
 
 private:
