@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,7 +222,7 @@ void ConversionBatch::startMore()
                                        : tr("its result %1 was made from another file").arg(job.entry.output));
                 continue;
             }
-            if (m_skipExisting && resultIsNewer(job.entry.input, job.entry.output)) {
+            if (m_skipExisting && resultIsFromHere(job.entry)) {
                 skip(job);
                 continue;
             }
@@ -247,18 +248,40 @@ QString ConversionBatch::inputProblem(const QString &input)
     return QString();
 }
 
-// Whether the output is a result that is newer than the input: a non-empty file modified after
-// the input was. A result that is as old as its input or older may predate a change to it.
-bool ConversionBatch::resultIsNewer(const QString &input, const QString &output)
+// What the converter is asked for the entry: its recipe and the format its output's name calls for.
+Request ConversionBatch::requestFor(const Entry &entry)
 {
-    struct stat in;
-    struct stat out;
-    if (::stat(QFile::encodeName(input).constData(), &in) != 0
-        || ::stat(QFile::encodeName(output).constData(), &out) != 0 || !S_ISREG(out.st_mode) || out.st_size <= 0)
+    Request request;
+    request.recipe = entry.recipe;
+    request.extension = plainExtension(entry.output).toLower().toStdString();
+    return request;
+}
+
+// The record of the entry's result made from its input in the state info tells.
+ResultOrigin ConversionBatch::originOf(const Entry &entry, const struct stat &info)
+{
+    return ResultOrigin(QFileInfo(entry.input).absoluteFilePath(), info, requestFor(entry));
+}
+
+// The folder the output goes in, held as a place only; -1 when it cannot be reached.
+int ConversionBatch::openOutputFolder(const QString &output)
+{
+    return ::open(QFile::encodeName(folderOf(output)).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Whether the entry's result is there and known to be made from its input as it is now, with
+// its recipe. A result without that record, or with another, may be anything.
+bool ConversionBatch::resultIsFromHere(const Entry &entry)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(entry.input).constData(), &info) != 0)
         return false;
-    if (out.st_mtim.tv_sec != in.st_mtim.tv_sec)
-        return out.st_mtim.tv_sec > in.st_mtim.tv_sec;
-    return out.st_mtim.tv_nsec > in.st_mtim.tv_nsec;
+    const int folder = openOutputFolder(entry.output);
+    if (folder < 0)
+        return false;
+    const bool carried = originOf(entry, info).isCarriedBy(folder, QFile::encodeName(GetFileNamePart(entry.output)));
+    ::close(folder);
+    return carried;
 }
 
 // The file's result holds its place as a made one does: a later file of the batch with the
@@ -286,11 +309,13 @@ void ConversionBatch::launch(Job job)
     // The input is opened now and handed over open: whatever happens to its name afterwards,
     // the converter reads the file that was checked.
     QString problem;
-    const int input = ConverterProcess::openInput(job.entry.input, problem);
+    struct stat state;
+    const int input = ConverterProcess::openInput(job.entry.input, problem, &state);
     if (input < 0) {
         fail(job, problem);
         return;
     }
+    job.origin = originOf(job.entry, state);
 
     const QString folder = folderOf(job.entry.output);
     job.folder = std::make_shared<JobFolder>(folder);
@@ -311,9 +336,7 @@ void ConversionBatch::launch(Job job)
     }
     const int output = job.folder->output();
 
-    Request request;
-    request.recipe = job.entry.recipe;
-    request.extension = extension.toLower().toStdString();
+    const Request request = requestFor(job.entry);
     ConverterProcess *converter = idleConverter();
     bool sent = converter->convert(input, output, request);
     if (!sent) {
@@ -380,6 +403,10 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
 
     bool converted = false;
     QString problem; // why the file failed
+    // A finished output is recorded before it can show, so a result never stands without its
+    // record; on a file system that keeps none it is still put in place, only never skipped.
+    if (done)
+        job.origin->writeOn(job.folder->output());
     if (!done) {
         // An output folder that went or turned read-only while the converter worked is named as
         // the cause: the converter only saw that it could not write.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/recipe.h"
+#include "services/conversion/resultorigin.h"
 
 #include <QHash>
 #include <QList>
@@ -17,6 +18,7 @@
 class ConverterPool;
 class ConverterProcess;
 class JobFolder;
+struct Request;
 
 // Converts a numbered sequence of files on a few converter programs that stay up for the whole
 // batch, each converting one file at a time. Files start in order; a file whose output is the
@@ -28,9 +30,12 @@ class JobFolder;
 // converter the open files: no folder or file name of the user's ever reaches the converter.
 // Only a conversion that succeeded puts the temporary file in the output's place, so an older
 // output survives a failure and no half written file is ever left behind (see JobFolder).
-// Asked to skip existing results, the batch leaves alone a file whose result is there already
-// and newer than the file itself: a result only ever appears whole, so one that is there is
-// complete, and a batch that was killed can be run again for the files it did not get to.
+// Every result carries the record of where it came from (see ResultOrigin). Asked to skip
+// existing results, the batch leaves alone a file whose result is there already with the record
+// of this very file, as it is now, and this recipe: a result only ever appears whole, so one
+// that is there is complete, and a batch that was killed can be run again for the files it did
+// not get to. A result it cannot know so (made by anything else, or on a file system that keeps
+// no record) is made again.
 class ConversionBatch : public QObject
 {
     Q_OBJECT
@@ -74,7 +79,8 @@ public:
     void setPool(ConverterPool *pool) { m_pool = pool; }
     // Words the failure of a file whose output an earlier file of the batch has made.
     void setSameResult(SameResult sameResult) { m_sameResult = std::move(sameResult); }
-    // Files whose result is already there, newer than the file, are skipped (false unless set).
+    // Files whose result is already there, made from the file as it is now with its recipe, are
+    // skipped (false unless set).
     void setSkipExisting(bool skip) { m_skipExisting = skip; }
 
     // Converts the files at the positions 1 to count; finished() follows when all have ended.
@@ -118,6 +124,7 @@ private:
         QString inputKey;
         QString outputKey;
         std::shared_ptr<JobFolder> folder; // the output's folder and the temporary output
+        std::optional<ResultOrigin> origin; // the file as the converter was handed it, and the recipe
         ConverterProcess *converter = nullptr;
     };
 
@@ -128,7 +135,10 @@ private:
     void onReplied(ConverterProcess *converter, bool done, const QString &reason);
     void fail(const Job &job, const QString &reason);
     static QString inputProblem(const QString &input);
-    static bool resultIsNewer(const QString &input, const QString &output);
+    static Request requestFor(const Entry &entry);
+    static ResultOrigin originOf(const Entry &entry, const struct stat &info);
+    static int openOutputFolder(const QString &output);
+    static bool resultIsFromHere(const Entry &entry);
     static std::pair<quint64, quint64> placeDigest(const QString &place);
     void skip(const Job &job);
     static QString folderProblem(const Job &job);
