@@ -37,26 +37,36 @@ done
 for name in "it's.png" 'say "hi".png' 'back\slash.png' 'dollar $HOME.png' '-dash.png'; do
     cp base.png "in/$name"
 done
-# One name in two folders, far apart in the list, each with a patch of its own colour.
+# One name in two folders, each with a patch of its own colour.
 mkdir in/a in/z
 convert -size 400x400 xc:white -fill '#aa0000' -draw 'rectangle 100,100 299,299' in/a/shared.png
 convert -size 400x400 xc:white -fill '#00aa00' -draw 'rectangle 100,100 299,299' in/z/shared.png
 total=$((count + 7))
 results=$((total - 1))
 
-find "$work/in" -type f -print0 | sort -z > list
+# The two of one name go second and fourth: in one job when the jobs have four files or more,
+# in two jobs when they have three or fewer.
+find "$work/in" -type f ! -name shared.png -print0 | sort -z >rest
+{
+    head -z -n 1 rest
+    printf '%s\0' "$work/in/a/shared.png"
+    head -z -n 2 rest | tail -z -n 1
+    printf '%s\0' "$work/in/z/shared.png"
+    tail -z -n +3 rest
+} >list
+jobs=$(((total + slice - 1) / slice))
+[ "$jobs" -ge 2 ] || { echo "FAIL: $slice files a job leave a single job, which no other ends part way"; exit 1; }
 recipe() {
     parallel -0 -a list -N "$slice" --sshlogin 2/: --joblog jobs.log --resume "$@" \
         "$program" --convert --json --skip-existing --output "$work/out" '{}' '>>' "$work/reports/{#}.jsonl"
 }
 
-# Killed part way: the jobs running when the third one ends are killed, and their half done
-# lists are not in the job log.
-if recipe --halt now,done=3 >first.log 2>&1; then
+# Killed part way: the jobs running when the third one ends (the first, when there are only two)
+# are killed, and their half done lists are not in the job log.
+if recipe --halt now,done=$((jobs > 3 ? 3 : 1)) >first.log 2>&1; then
     echo "FAIL: the first run was not stopped"; cat first.log; exit 1
 fi
 logged=$(($(wc -l <jobs.log) - 1))
-jobs=$(((total + slice - 1) / slice))
 if [ "$logged" -ge "$jobs" ]; then
     echo "FAIL: every job ended in the first run ($logged of $jobs)"; exit 1
 fi

@@ -1302,7 +1302,8 @@ void TestCommandLine::skipExisting_data()
         << QStringList{"--tolerance", "5", "a/logo.png"} << QString() << a << QString() << false;
     QTest::newRow("a result made with the border's colour")
         << QStringList{"--colour", "auto", "a/logo.png"} << QString() << a << QString() << false;
-    QTest::newRow("a result made with --trim") << QStringList{"--trim", "a/logo.png"} << QString() << a << QString() << false;
+    QTest::newRow("a result made with --trim")
+        << QStringList{"--trim", "a/logo.png"} << QString() << a << QString() << false;
     QTest::newRow("a copy of the result made by hand") << a << "by hand" << a << QString() << false;
     QTest::newRow("a result emptied after it was made") << a << "emptied" << a << QString() << false;
     QTest::newRow("the file changed after its result was made") << a << "changed" << a << QString() << false;

@@ -142,7 +142,8 @@ void TestResultOrigin::sameOnEveryMachine()
     const QString input = QStringLiteral("/srv/scans/logo.png");
     QCOMPARE(ResultOrigin(input, one, request).record(), ResultOrigin(input, other, request).record());
 
-    QVERIFY(origin(QStringLiteral("/srv/scans/a\nb.png")).record() != origin(QStringLiteral("/srv/scans/a b.png")).record());
+    QVERIFY(origin(QStringLiteral("/srv/scans/a\nb.png")).record()
+            != origin(QStringLiteral("/srv/scans/a b.png")).record());
     QVERIFY(origin(input).record() != origin(input, "red").record());
     QVERIFY(origin(input).record().endsWith("\ninput=/srv/scans/logo.png"));
 }
