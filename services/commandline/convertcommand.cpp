@@ -66,8 +66,10 @@ ConvertCommand::ConvertCommand(const StartOptions &options, QObject *parent)
             writeJson(JsonLines::fileLine(file.input, QString(), "failed", file.reason, false));
         });
         connect(&m_run, &ConversionRun::fileSkipped, this, [](const ConversionBatch::Converted &file) {
-            writeJson(JsonLines::fileLine(file.input, file.output, "skipped",
-                                          tr("its result is there already, newer than the file"), file.savedAsPng));
+            writeJson(JsonLines::fileLine(
+                file.input, file.output, "skipped",
+                tr("its result is there already, made from this file as it is now with the same choices"),
+                file.savedAsPng));
         });
     }
     // Only a person at a terminal watches the line; a log would only fill with it.

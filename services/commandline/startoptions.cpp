@@ -105,8 +105,15 @@ void configure(QCommandLineParser &parser)
         kJson, QCoreApplication::translate("StartOptions", "Report on standard output as JSON: one object a line for "
                                                            "every file as it is done, and a last one for the run.")));
     parser.addOption(QCommandLineOption(
-        kSkipExisting, QCoreApplication::translate("StartOptions", "Skip a file whose result is there already and "
-                                                                   "newer than the file.")));
+        kSkipExisting,
+        QCoreApplication::translate("StartOptions",
+                                    "Skip a file whose result is there already and carries, in its extended "
+                                    "attribute user.vitrello.source, the record of this file as it is now (its "
+                                    "absolute path, inode, size, modification and change times) and of the same "
+                                    "choices (colour, tolerance, --background-only, --soft-edges, --trim and the "
+                                    "result's format). A result without exactly that record (made by hand, from "
+                                    "another file or with other choices, or on a file system without extended "
+                                    "attributes) is converted again.")));
     parser.addOption(QCommandLineOption({QStringLiteral("h"), kHelp},
                                         QCoreApplication::translate("StartOptions", "Show this help and end.")));
     parser.addOption(QCommandLineOption({QStringLiteral("v"), kVersion},

@@ -56,7 +56,8 @@ public:
     bool nulSeparated() const { return m_nulSeparated; }
     // --json: one JSON object a line for every file and a last one for the run.
     bool json() const { return m_json; }
-    // --skip-existing: a file whose result is there already, newer than the file, is skipped.
+    // --skip-existing: a file whose result is there already, made from the file as it is now
+    // with the same choices, is skipped.
     bool skipExisting() const { return m_skipExisting; }
 
 private:

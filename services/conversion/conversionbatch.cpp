@@ -223,7 +223,7 @@ void ConversionBatch::startMore()
                                        : tr("its result %1 was made from another file").arg(job.entry.output));
                 continue;
             }
-            if (m_skipExisting && resultIsNewer(job.entry.input, job.entry)) {
+            if (m_skipExisting && resultIsFromHere(job.entry)) {
                 skip(job);
                 continue;
             }
@@ -249,22 +249,31 @@ QString ConversionBatch::inputProblem(const QString &input)
     return QString();
 }
 
-// Whether the output is a result that is newer than the input: a non-empty file modified after
-// the input was. A result that is as old as its input or older may predate a change to it. It is
-// looked at in its held folder; a link at its name is no result.
-bool ConversionBatch::resultIsNewer(const QString &input, const Entry &entry)
+// What the converter is asked for the entry: its recipe and the format its output's name calls for.
+Request ConversionBatch::requestFor(const Entry &entry)
 {
-    struct stat in;
-    struct stat out;
-    if (::stat(QFile::encodeName(input).constData(), &in) != 0
-        || ::fstatat(entry.folder->descriptor(), QFile::encodeName(GetFileNamePart(entry.output)).constData(), &out,
-                     AT_SYMLINK_NOFOLLOW)
-               != 0
-        || !S_ISREG(out.st_mode) || out.st_size <= 0)
+    Request request;
+    request.recipe = entry.recipe;
+    request.extension = plainExtension(entry.output).toLower().toStdString();
+    return request;
+}
+
+// The record of the entry's result made from its input in the state info tells.
+ResultOrigin ConversionBatch::originOf(const Entry &entry, const struct stat &info)
+{
+    return ResultOrigin(QFileInfo(entry.input).absoluteFilePath(), info, requestFor(entry));
+}
+
+// Whether the entry's result is there and known to be made from its input as it is now, with
+// its recipe. A result without that record, or with another, may be anything. It is looked at
+// in its held folder; a link at its name is no result.
+bool ConversionBatch::resultIsFromHere(const Entry &entry)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(entry.input).constData(), &info) != 0)
         return false;
-    if (out.st_mtim.tv_sec != in.st_mtim.tv_sec)
-        return out.st_mtim.tv_sec > in.st_mtim.tv_sec;
-    return out.st_mtim.tv_nsec > in.st_mtim.tv_nsec;
+    return originOf(entry, info).isCarriedBy(entry.folder->descriptor(),
+                                             QFile::encodeName(GetFileNamePart(entry.output)));
 }
 
 // The file's result holds its place as a made one does: a later file of the batch with the
@@ -305,6 +314,7 @@ void ConversionBatch::launch(Job job)
         fail(job, problem);
         return;
     }
+    job.origin = originOf(job.entry, original);
 
     const QString folder = folderOf(job.entry.output);
     job.folder = std::make_shared<JobFolder>(job.entry.folder, job.entry.output);
@@ -324,9 +334,7 @@ void ConversionBatch::launch(Job job)
     }
     const int output = job.folder->output();
 
-    Request request;
-    request.recipe = job.entry.recipe;
-    request.extension = extension.toLower().toStdString();
+    const Request request = requestFor(job.entry);
     ConverterProcess *converter = idleConverter();
     bool sent = converter->convert(input, output, request);
     if (!sent) {
@@ -393,6 +401,10 @@ void ConversionBatch::onReplied(ConverterProcess *converter, bool done, const QS
 
     bool converted = false;
     QString problem; // why the file failed
+    // A finished output is recorded before it can show, so a result never stands without its
+    // record; on a file system that keeps none it is still put in place, only never skipped.
+    if (done)
+        job.origin->writeOn(job.folder->output());
     if (!done) {
         // An output folder that went or turned read-only while the converter worked is named as
         // the cause: the converter only saw that it could not write.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/recipe.h"
+#include "services/conversion/resultorigin.h"
 
 #include <QHash>
 #include <QList>
@@ -18,6 +19,7 @@ class ConverterPool;
 class ConverterProcess;
 class HeldFolder;
 class JobFolder;
+struct Request;
 
 // Converts a numbered sequence of files on a few converter programs that stay up for the whole
 // batch, each converting one file at a time. Files start in order; a file whose output is the
@@ -32,9 +34,12 @@ class JobFolder;
 // caller hands over the output's folder open (see HeldFolder), and every write of a file goes
 // through it: a name on the way to it that changes meanwhile cannot send the result elsewhere.
 // A folder that is no longer at its path by the time a file starts or ends fails that file.
-// Asked to skip existing results, the batch leaves alone a file whose result is there already
-// and newer than the file itself: a result only ever appears whole, so one that is there is
-// complete, and a batch that was killed can be run again for the files it did not get to.
+// Every result carries the record of where it came from (see ResultOrigin). Asked to skip
+// existing results, the batch leaves alone a file whose result is there already with the record
+// of this very file, as it is now, and this recipe: a result only ever appears whole, so one
+// that is there is complete, and a batch that was killed can be run again for the files it did
+// not get to. A result it cannot know so (made by anything else, or on a file system that keeps
+// no record) is made again.
 class ConversionBatch : public QObject
 {
     Q_OBJECT
@@ -79,7 +84,8 @@ public:
     void setPool(ConverterPool *pool) { m_pool = pool; }
     // Words the failure of a file whose output an earlier file of the batch has made.
     void setSameResult(SameResult sameResult) { m_sameResult = std::move(sameResult); }
-    // Files whose result is already there, newer than the file, are skipped (false unless set).
+    // Files whose result is already there, made from the file as it is now with its recipe, are
+    // skipped (false unless set).
     void setSkipExisting(bool skip) { m_skipExisting = skip; }
 
     // Converts the files at the positions 1 to count; finished() follows when all have ended.
@@ -123,6 +129,7 @@ private:
         QString inputKey;
         QString outputKey;
         std::shared_ptr<JobFolder> folder; // the output's folder and the temporary output
+        std::optional<ResultOrigin> origin; // the file as the converter was handed it, and the recipe
         ConverterProcess *converter = nullptr;
     };
 
@@ -133,7 +140,9 @@ private:
     void onReplied(ConverterProcess *converter, bool done, const QString &reason);
     void fail(const Job &job, const QString &reason);
     static QString inputProblem(const QString &input);
-    static bool resultIsNewer(const QString &input, const Entry &entry);
+    static Request requestFor(const Entry &entry);
+    static ResultOrigin originOf(const Entry &entry, const struct stat &info);
+    static bool resultIsFromHere(const Entry &entry);
     static std::pair<quint64, quint64> placeDigest(const QString &place);
     void skip(const Job &job);
     static QString folderProblem(const Job &job);

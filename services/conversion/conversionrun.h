@@ -93,8 +93,9 @@ public:
     // number in VITRELLO_JOBS.
     void setParallelJobs(int jobs) { m_jobs = jobs; }
     int parallelJobs() const;
-    // A file whose result is there already and newer than the file is skipped, not converted
-    // again (off unless set): a run that was killed, run again, converts only what is missing.
+    // A file whose result is there already, made from the file as it is now with the same
+    // choices (see ResultOrigin), is skipped, not converted again (off unless set): a run that
+    // was killed, run again, converts only what is missing.
     void setSkipExisting(bool skip) { m_skipExisting = skip; }
     // The length of one waiting pass in milliseconds (100 unless changed, for tests).
     void setPassInterval(int milliseconds) { m_passInterval = milliseconds; }

@@ -1,6 +1,8 @@
 #include "buildconfig.h"
 #include "conversiontestkit.h"
 #include "core/colourtable.h"
+#include "services/conversion/jobfolder.h"
+#include "services/conversion/resultorigin.h"
 #include "support/sandbox.h"
 
 #include <QDeadlineTimer>
@@ -15,14 +17,17 @@
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1251,85 +1256,195 @@ void TestCommandLine::jsonReport()
                                          "\"status\":\"converted\",\"reason\":null,\"savedAsPng\":true}").arg(root));
 }
 
-void TestCommandLine::skipExisting_data()
-{
-    QTest::addColumn<QString>("before");  // what out/a.png is before the run: none, older, same, newer, empty
-    QTest::addColumn<QStringList>("left"); // files a killed run left in out/
-    QTest::addColumn<bool>("skipExisting");
-    QTest::addColumn<bool>("skipped");
+namespace {
 
-    QTest::newRow("no result yet") << "none" << QStringList() << true << false;
-    QTest::newRow("a result older than the file") << "older" << QStringList() << true << false;
-    QTest::newRow("a result as old as the file") << "same" << QStringList() << true << false;
-    QTest::newRow("a newer result") << "newer" << QStringList() << true << true;
-    QTest::newRow("a newer result, without --skip-existing") << "newer" << QStringList() << false << false;
-    QTest::newRow("a newer result that is empty") << "empty" << QStringList() << true << false;
-    // Half written by a killed run: a hidden temporary of ours, which is no result.
-    QTest::newRow("half written by a killed run") << "none" << QStringList{".vitrello-Ab12Cd.png"} << true << false;
-    QTest::newRow("half written beside a newer result") << "newer" << QStringList{".vitrello-Ab12Cd.png"} << true
-                                                        << true;
+// Runs a program with its output dropped; true when it ran and ended with 0.
+bool runsQuietly(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// A file is skipped only when its result is there, not empty, and newer than the file itself:
-// a result appears only when it is whole, so one that is there is complete. What a killed run
+// Mounts a new file system of its own on the folder: "vfat", FAT on an image through a loop
+// device, which keeps no extended attributes and makes no file without a name; "ramfs", which
+// keeps no extended attributes. False when this machine does not allow it (not root, no loop
+// devices, no such file system in the system, no mkfs.vfat).
+bool mountWithoutAttributes(const QString &type, const QString &image, const QString &folder)
+{
+    if (type == QLatin1String("ramfs"))
+        return ::mount("vitrello-test", QFile::encodeName(folder).constData(), "ramfs", 0, nullptr) == 0;
+    QFile file(image);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(8 << 20))
+        return false;
+    file.close();
+    return runsQuietly(QStringLiteral("mkfs.vfat"), {image})
+           && runsQuietly(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder});
+}
+
+// Whether the folder's file system keeps the extended attributes of users.
+bool keepsAttributes(const QString &folder)
+{
+    const QString probe = folder + QStringLiteral("/attribute probe");
+    writeBytes(probe, "x");
+    const bool kept = ::setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) == 0;
+    QFile::remove(probe);
+    return kept;
+}
+
+} // namespace
+
+void TestCommandLine::skipExisting_data()
+{
+    // The arguments of two runs after "--convert --output out --json": the first makes out/logo.png
+    // (none: nothing does), the second is the one looked at. In between, "by hand" puts a copy
+    // of that result's bytes in its place, "emptied" empties it where it is, "changed" draws the
+    // input again with another patch, "touched" gives it another modification time, "put back"
+    // draws it again and sets its modification time back as it was, "leftover" leaves a half
+    // written temporary file of a killed run beside it.
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QString>("fileSystem"); // of out, when one without extended attributes
+    QTest::addColumn<bool>("skipped");
+
+    const QStringList a{"--skip-existing", "a/logo.png"};
+    QTest::newRow("no result yet") << QStringList() << QString() << a << QString() << false;
+    QTest::newRow("a result of the same file with the same choices") << a << QString() << a << QString() << true;
+    QTest::newRow("the same, without --skip-existing")
+        << a << QString() << QStringList{"a/logo.png"} << QString() << false;
+    QTest::newRow("the same choices spelt another way")
+        << QStringList{"--colour", "WHITE", "--tolerance", "0", "a/logo.png"} << QString() << a << QString() << true;
+    QTest::newRow("a result of the same name from another folder")
+        << QStringList{"b/logo.png"} << QString() << a << QString() << false;
+    QTest::newRow("a result made with another colour")
+        << QStringList{"--colour", "red", "a/logo.png"} << QString() << a << QString() << false;
+    QTest::newRow("a result made with another tolerance")
+        << QStringList{"--tolerance", "5", "a/logo.png"} << QString() << a << QString() << false;
+    QTest::newRow("a result made with the border's colour")
+        << QStringList{"--colour", "auto", "a/logo.png"} << QString() << a << QString() << false;
+    QTest::newRow("a result made with --trim")
+        << QStringList{"--trim", "a/logo.png"} << QString() << a << QString() << false;
+    QTest::newRow("a copy of the result made by hand") << a << "by hand" << a << QString() << false;
+    QTest::newRow("a result emptied after it was made") << a << "emptied" << a << QString() << false;
+    QTest::newRow("the file changed after its result was made") << a << "changed" << a << QString() << false;
+    QTest::newRow("the file touched after its result was made") << a << "touched" << a << QString() << false;
+    QTest::newRow("the file changed, its modification time put back") << a << "put back" << a << QString() << false;
+    // Half written by a killed run: a hidden temporary of ours, which is no result.
+    QTest::newRow("half written by a killed run") << QStringList() << "leftover" << a << QString() << false;
+    QTest::newRow("half written beside a result of the same file") << a << "leftover" << a << QString() << true;
+    // FAT is mounted where the machine allows it, else the program is told to take every file
+    // system for one like it.
+    QTest::newRow("FAT: a second run converts again") << a << QString() << a << "vfat" << false;
+    QTest::newRow("ramfs: a second run converts again") << a << QString() << a << "ramfs" << false;
+}
+
+// A file is skipped only when its result is there, not empty, and carries the record of this
+// very file, as it is now, and of the same choices: whatever else stands under the result's
+// name (a result of another file of that name, another recipe's, a copy made by hand, a result
+// of a file that has changed since) is converted again. Where the file system keeps no record
+// (FAT), nothing is ever skipped, and the results are made as anywhere else. What a killed run
 // left half written is no result; the file is converted, and the leftover goes.
 void TestCommandLine::skipExisting()
 {
-    QFETCH(QString, before);
-    QFETCH(QStringList, left);
-    QFETCH(bool, skipExisting);
+    QFETCH(QStringList, first);
+    QFETCH(QString, between);
+    QFETCH(QStringList, second);
+    QFETCH(QString, fileSystem);
     QFETCH(bool, skipped);
 
     Sandbox sandbox;
-    const ScopedEnv namedOutputs("VITRELLO_NAMED_TEMPORARY", left.isEmpty() ? QByteArray() : QByteArray("1"));
-    draw(sandbox, {"in/a.png=white"});
-    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
-    const QByteArray input = QFile::encodeName(sandbox.path("in/a.png"));
-    const QByteArray output = QFile::encodeName(sandbox.path("out/a.png"));
-    const timespec inputTime{1700000000, 500000000};
-    const timespec inputTimes[2] = {inputTime, inputTime};
-    QVERIFY(::utimensat(AT_FDCWD, input.constData(), inputTimes, 0) == 0);
-    if (before != QLatin1String("none")) {
-        writeBytes(sandbox.path("out/a.png"), before == QLatin1String("empty") ? QByteArray() : QByteArray("older result"));
-        timespec outputTime = inputTime;
-        if (before == QLatin1String("older"))
-            outputTime.tv_nsec -= 1;
-        else if (before != QLatin1String("same"))
-            outputTime.tv_nsec += 1;
-        const timespec outputTimes[2] = {outputTime, outputTime};
-        QVERIFY(::utimensat(AT_FDCWD, output.constData(), outputTimes, 0) == 0);
+    draw(sandbox, {"a/logo.png=white"});
+    sandbox.makeFolder(QStringLiteral("b"));
+    QVERIFY(drawImage(sandbox.path("b/logo.png"), QStringLiteral("white"), QStringLiteral("#654321")));
+    const QString out = sandbox.makeFolder(QStringLiteral("out"));
+    std::optional<ScopedEnv> noAttributes;
+    std::optional<ScopedEnv> namedOutputs;
+    const bool mounted =
+        !fileSystem.isEmpty() && mountWithoutAttributes(fileSystem, sandbox.path(QStringLiteral("fat.img")), out);
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            ::umount2(QFile::encodeName(out).constData(), MNT_DETACH);
+    });
+    if (fileSystem == QLatin1String("ramfs") && !mounted)
+        QSKIP("ramfs cannot be mounted here.");
+    if (fileSystem == QLatin1String("vfat") && !mounted) {
+        // The program is told to take every file system for one without extended attributes
+        // or files without a name, as FAT is.
+        noAttributes.emplace(ResultOrigin::NoAttributesVariable, QByteArray("1"));
+        namedOutputs.emplace(JobFolder::NamedOutputVariable, QByteArray("1"));
+        qInfo("FAT cannot be mounted here: the program is told no file system keeps extended attributes");
     }
-    for (const QString &leftover : left)
-        writeBytes(sandbox.path("out/" + leftover), "half a pict");
-    const QByteArray earlier = QFileInfo::exists(sandbox.path("out/a.png")) ? readBytes(sandbox.path("out/a.png"))
-                                                                            : QByteArray();
-    QStringList arguments{"--convert", "--output", "out", "--json", "in/a.png"};
-    if (skipExisting)
-        arguments.append(QStringLiteral("--skip-existing"));
+    const bool recorded = fileSystem.isEmpty() && keepsAttributes(out);
+    if (skipped && !recorded)
+        QSKIP("The file system of the temporary folder keeps no extended attributes of users.");
 
-    const Result result = run(sandbox, arguments);
+    const QStringList common{"--convert", "--output", "out", "--json"};
+    if (!first.isEmpty())
+        QCOMPARE(run(sandbox, common + first).exitCode, 0);
+    const QString result = sandbox.path("out/logo.png");
+    const QByteArray input = QFile::encodeName(sandbox.path("a/logo.png"));
+    QStringList left;
+    if (between == QLatin1String("by hand")) {
+        const QByteArray bytes = readBytes(result);
+        QVERIFY(QFile::remove(result));
+        writeBytes(result, bytes);
+    } else if (between == QLatin1String("emptied")) {
+        QVERIFY(::truncate(QFile::encodeName(result).constData(), 0) == 0);
+    } else if (between == QLatin1String("changed")) {
+        QVERIFY(drawImage(sandbox.path("a/logo.png"), QStringLiteral("white"), QStringLiteral("#0a0b0c")));
+    } else if (between == QLatin1String("touched")) {
+        struct stat info;
+        QVERIFY(::stat(input.constData(), &info) == 0);
+        const timespec times[2] = {info.st_atim, {info.st_mtim.tv_sec, (info.st_mtim.tv_nsec + 1) % 1000000000}};
+        QVERIFY(::utimensat(AT_FDCWD, input.constData(), times, 0) == 0);
+    } else if (between == QLatin1String("put back")) {
+        struct stat info;
+        QVERIFY(::stat(input.constData(), &info) == 0);
+        QVERIFY(drawImage(sandbox.path("a/logo.png"), QStringLiteral("white"), QStringLiteral("#0a0b0c")));
+        const timespec times[2] = {info.st_atim, info.st_mtim};
+        QVERIFY(::utimensat(AT_FDCWD, input.constData(), times, 0) == 0);
+    } else if (between == QLatin1String("leftover")) {
+        left.append(QStringLiteral(".vitrello-Ab12Cd.png"));
+        writeBytes(sandbox.path("out/" + left.first()), "half a pict");
+        // Found as the name of a run that uses named temporary files would be.
+        if (!namedOutputs)
+            namedOutputs.emplace(JobFolder::NamedOutputVariable, QByteArray("1"));
+    }
+    const QByteArray earlier = QFileInfo::exists(result) ? readBytes(result) : QByteArray();
 
-    QCOMPARE(result.exitCode, 0);
+    const Result run2 = run(sandbox, common + second);
+
+    QCOMPARE(run2.exitCode, 0);
     const QString root = sandbox.path();
     const QString fileLine =
-        skipped ? QStringLiteral("{\"input\":\"%1/in/a.png\",\"output\":\"%1/out/a.png\",\"status\":\"skipped\","
-                                 "\"reason\":\"its result is there already, newer than the file\",\"savedAsPng\":false}")
-                : QStringLiteral("{\"input\":\"%1/in/a.png\",\"output\":\"%1/out/a.png\",\"status\":\"converted\","
+        skipped ? QStringLiteral("{\"input\":\"%1/a/logo.png\",\"output\":\"%1/out/logo.png\",\"status\":\"skipped\","
+                                 "\"reason\":\"its result is there already, made from this file as it is now with "
+                                 "the same choices\",\"savedAsPng\":false}")
+                : QStringLiteral("{\"input\":\"%1/a/logo.png\",\"output\":\"%1/out/logo.png\",\"status\":\"converted\","
                                  "\"reason\":null,\"savedAsPng\":false}");
-    QCOMPARE(result.out, fileLine.arg(root) + QStringLiteral("\n{\"summary\":true,\"converted\":%1,\"failed\":0,"
-                                                             "\"skipped\":%2}\n")
-                                                  .arg(skipped ? 0 : 1)
-                                                  .arg(skipped ? 1 : 0));
+    QCOMPARE(run2.out, fileLine.arg(root) + QStringLiteral("\n{\"summary\":true,\"converted\":%1,\"failed\":0,"
+                                                           "\"skipped\":%2}\n")
+                                                .arg(skipped ? 0 : 1)
+                                                .arg(skipped ? 1 : 0));
     if (skipped) {
-        QCOMPARE(readBytes(sandbox.path("out/a.png")), earlier);
+        QCOMPARE(readBytes(result), earlier);
         // Nothing was written in the folder, so its leftovers wait for the next conversion there.
-        QStringList expected = QStringList{"a.png"} + left;
+        QStringList expected = QStringList{"logo.png"} + left;
         expected.sort();
-        QCOMPARE(entries(sandbox.path("out")), expected);
+        QCOMPARE(entries(out), expected);
     } else {
-        const QString fault = transparencyFault(sandbox.path("in/a.png"), sandbox.path("out/a.png"));
+        const QString fault = transparencyFault(sandbox.path("a/logo.png"), result);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
-        QCOMPARE(entries(sandbox.path("out")), QStringList{"a.png"});
+        QCOMPARE(entries(out), QStringList{"logo.png"});
+    }
+    // What stands now is known for what it is, where the file system keeps the record: the
+    // same run again skips it.
+    if (recorded && second.contains(QLatin1String("--skip-existing"))) {
+        const Result again = run(sandbox, common + second);
+        QVERIFY2(again.out.contains(QLatin1String("\"status\":\"skipped\"")), qPrintable(again.out));
     }
 }
 
