@@ -8,7 +8,8 @@
 # them keeps: every report on them must be true, and what stands must be one of them.
 #   many_machines.sh BUILD_DIR [FILES_PER_JOB]
 # FILES_PER_JOB is the slice parallel hands each job, 25 unless given.
-# Exit 77 (skipped) when GNU parallel or ImageMagick is missing.
+# Exit 77 (skipped) when GNU parallel or ImageMagick is missing, or the temporary folder keeps
+# no extended attributes.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -25,6 +26,12 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/config" PARALLEL_HOME="$work/par
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$PARALLEL_HOME" "$work/in" "$work/out" "$work/reports"
 cd "$work"
+# Without extended attributes no result is known for what it is, and a job run again converts
+# all its files again.
+if ! python3 -c 'import os, sys; open("probe", "w"); os.setxattr("probe", "user.probe", b"1")' 2>/dev/null; then
+    echo "SKIP: the file system of $work keeps no extended attributes of users"; exit 77
+fi
+rm probe
 
 # White pictures with a patch of #123456: the white goes, the patch stays. Big enough that a
 # job spends its time converting, so that the kill finds jobs part way through their list.
