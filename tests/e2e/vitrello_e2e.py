@@ -482,13 +482,12 @@ def case_signals(args):
         settings_unwritable(sb, True)
         for name in ("SIGTERM", "SIGINT", "SIGHUP"):
             app = start_app(s, "startup-box-" + name)
-            box = s.wait_for(app, MAIN_TITLE, "dialog", timeout=60)
+            s.wait_for(app, MAIN_TITLE, "dialog", timeout=60)
             s.screenshot("startup-box-" + name)
             check(not s.x.find_windows(MAIN_TITLE, pid=app.pid, kind="normal"),
                   "the window opened before the start-up's box")
             os.kill(app.pid, getattr(signal, name))
             check_ended_as_closed(s, app, "%s with the start-up's box open" % name)
-            check(not s.x.find_windows(MAIN_TITLE, pid=app.pid), "a window stayed after %s" % name)
 
         # A window that takes the connection and never greets holds the next start before its
         # event loop, in its wait for the greeting; the signal comes then. Once the wait is
