@@ -119,9 +119,9 @@ int main(int argc, char *argv[])
     }
     // Asked to end (kill, Ctrl+C, a closed session), the program ends as when the window closes:
     // a run stops its converters and removes what it made, and the one-window socket goes. That
-    // holds from the first moment on: a signal that comes before the application can take it
-    // waits, and one that comes while no event loop runs (a box of the start-up runs its own)
-    // is taken by the next one, which ends at once and takes every loop under it along.
+    // holds from here on: a signal that comes before the application can take it waits, one
+    // that comes while no event loop runs waits for the next loop, and the loop that takes it
+    // ends at once with every loop under it (a box of the start-up runs a loop of its own).
     StopSignals::holdBack();
     g_paths = options.paths();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
@@ -165,7 +165,8 @@ int main(int argc, char *argv[])
             QMetaObject::invokeMethod(&window, [&window, paths] { window.addPaths(paths); }, Qt::QueuedConnection);
         code = app.exec();
     }
-    // The boxes that were open have been left as their Cancel leaves them.
+    // Asked to end: the boxes that were open answered as their Cancel does, and the window
+    // closes as when the user closes it.
     if (stopAsked)
         window.close();
     return code;
