@@ -350,7 +350,7 @@ void DeclaredSize::readWebP(const Bytes &bytes)
 {
     if (holds(bytes, 12, "VP8X", 4) && fits(bytes, 24, 6)) {
         std::uint64_t frames = 0;
-        for (std::uint64_t at = 12; fits(bytes, at, 8);) {
+        for (std::uint64_t at = 12; fits(bytes, at, 8) && frames <= ResourceLimits::Frames;) {
             const std::uint64_t size = little(bytes, at + 4, 4);
             if (holds(bytes, at, "ANMF", 4))
                 ++frames;

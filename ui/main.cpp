@@ -117,11 +117,23 @@ int main(int argc, char *argv[])
         sayNoDisplay(displayMissing(), options.paths());
         return 1;
     }
+    // Asked to end (kill, Ctrl+C, a closed session), the program ends as when the window closes:
+    // a run stops its converters and removes what it made, and the one-window socket goes. That
+    // holds from here on: a signal that comes before the application can take it waits, one
+    // that comes while no event loop runs waits for the next loop, and the loop that takes it
+    // ends at once with every loop under it (a box of the start-up runs a loop of its own).
+    StopSignals::holdBack();
     g_paths = options.paths();
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     passHeldMessages();
+    StopSignals stopSignals;
+    bool stopAsked = false;
+    QObject::connect(&stopSignals, &StopSignals::received, &app, [&stopAsked] {
+        stopAsked = true;
+        QCoreApplication::exit(0);
+    });
     Translations::install(QLocale::system());
     QApplication::setApplicationName(QStringLiteral("Vitrello"));
     QGuiApplication::setDesktopFileName(QStringLiteral("vitrello"));
@@ -137,11 +149,6 @@ int main(int argc, char *argv[])
                                   .arg(instance.problem())),
                    stderr);
 
-    // Asked to end (kill, a closed session), the program ends as when the window closes: a run
-    // stops its converters and removes what it made, and the one-window socket goes.
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::received, &app, &QCoreApplication::quit);
-
     QtDialogs dialogs;
     Form1 window(dialogs);
     dialogs.setWindow(&window);
@@ -149,10 +156,18 @@ int main(int argc, char *argv[])
     // Connected before the start-up, whose boxes let a later start's paths in already.
     QObject::connect(&instance, &SingleInstance::pathsReceived, &window, &Form1::openPaths);
     window.Form_Load();
-    window.showCentred();
-    // Added from within the event loop, as a drop is, so that closing the window during a long
-    // folder walk ends the program.
-    if (!paths.isEmpty())
-        QMetaObject::invokeMethod(&window, [&window, paths] { window.addPaths(paths); }, Qt::QueuedConnection);
-    return app.exec();
+    int code = 0;
+    if (!stopAsked) {
+        window.showCentred();
+        // Added from within the event loop, as a drop is, so that closing the window during a
+        // long folder walk ends the program.
+        if (!paths.isEmpty())
+            QMetaObject::invokeMethod(&window, [&window, paths] { window.addPaths(paths); }, Qt::QueuedConnection);
+        code = app.exec();
+    }
+    // Asked to end: the boxes that were open answered as their Cancel does, and the window
+    // closes as when the user closes it.
+    if (stopAsked)
+        window.close();
+    return code;
 }

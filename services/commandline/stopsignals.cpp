@@ -1,10 +1,12 @@
 #include "services/commandline/stopsignals.h"
 
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <array>
 #include <csignal>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,11 +25,24 @@ void onSignal(int signal)
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[0], &number, 1);
 }
 
+sigset_t stopSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
 } // namespace
 
 StopSignals::StopSignals(QObject *parent)
     : QObject(parent)
 {
+    // What was held back meanwhile arrives once this is set up: at the handler, or, without a
+    // pair to write into, as it would without this.
+    const sigset_t held = stopSignalSet();
+    const auto release = qScopeGuard([&held] { ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr); });
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
         return; // the program then simply ends on such a signal, as it would without this
     m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
@@ -38,6 +53,12 @@ StopSignals::StopSignals(QObject *parent)
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
+}
+
+void StopSignals::holdBack()
+{
+    const sigset_t set = stopSignalSet();
+    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
 StopSignals::~StopSignals()

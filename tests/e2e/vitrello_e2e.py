@@ -13,6 +13,9 @@ CASE is one of:
   close_during_run  closing the window while converters work stops them and leaves no debris
   stop       "Stop" while converters work: they stop, the box says "Stopped." and what was
              converted (copied whole with Ctrl+C), and only whole results are left
+  signals    SIGTERM, SIGINT and SIGHUP end the program as closing its window does (code 0, the
+             one-window socket gone): with the start-up's box "Your choices cannot be saved"
+             open, sent before its event loop runs, and with a box of the window open
   window_manager  under Openbox: the frames and option buttons clean white and the window's
              background the button face, by the pixels of a screenshot; the window's frame
              centred on the available area; no maximising among the allowed actions
@@ -27,13 +30,15 @@ boxes and dialogs. Screenshots and the program's output are kept in DIR/CASE as 
 import argparse
 import os
 import shutil
+import signal
+import socket
 import subprocess
 import sys
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdriver import SKIP, DriverError, require_tools, wait_until  # noqa: E402
-from e2esession import (FRAMES, SCREEN, Session, check, check_like_converter, check_transparent_copy,  # noqa: E402
+from xdriver import SKIP, App, DriverError, require_tools, wait_until  # noqa: E402
+from e2esession import (FRAMES, MAIN_TITLE, SCREEN, Session, check, check_like_converter, check_transparent_copy,  # noqa: E402
                         control_centre, control_rect, draw_picture, magick, rgba_pixels, sha256, tree_state)
 
 def case_startup(args):
@@ -443,6 +448,76 @@ def case_stop(args):
         print("stop: %d of 16 files converted before the stop, nothing half-written" % len(results))
 
 
+def settings_unwritable(sandbox, unwritable):
+    """Makes the settings folder a plain file, which no one, root included, can write a file
+    in; or a folder again."""
+    if os.path.isdir(sandbox.config):
+        shutil.rmtree(sandbox.config)
+    elif os.path.exists(sandbox.config):
+        os.remove(sandbox.config)
+    if unwritable:
+        open(sandbox.config, "w").close()
+    else:
+        os.makedirs(sandbox.config)
+
+
+def start_app(s, label):
+    app = App(s.program, s.sandbox.environment(s.server.display),
+              os.path.join(s.artefacts, "program-%s.log" % label))
+    s.apps.append(app)
+    return app
+
+
+def check_ended_as_closed(s, app, what):
+    """The program ends soon with code 0, its one-window socket and lock file gone."""
+    code = app.wait_exit(15)
+    check(code == 0, "%s: the program ended with %d" % (what, code))
+    left = [name for name in os.listdir(s.sandbox.runtime) if name.startswith("vitrello")]
+    check(left == [], "%s: left in the runtime folder: %s" % (what, left))
+
+
+def case_signals(args):
+    with Session(args, "signals") as s:
+        sb = s.sandbox
+        settings_unwritable(sb, True)
+        for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+            app = start_app(s, "startup-box-" + name)
+            s.wait_for(app, MAIN_TITLE, "dialog", timeout=60)
+            s.screenshot("startup-box-" + name)
+            check(not s.x.find_windows(MAIN_TITLE, pid=app.pid, kind="normal"),
+                  "the window opened before the start-up's box")
+            os.kill(app.pid, getattr(signal, name))
+            check_ended_as_closed(s, app, "%s with the start-up's box open" % name)
+
+        # A window that takes the connection and never greets holds the next start before its
+        # event loop, in its wait for the greeting; the signal comes then. Once the wait is
+        # over the start opens a window of its own, whose box would leave the signal unheard.
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as silent:
+            address = os.path.join(sb.runtime, "vitrello.socket")
+            silent.bind(address)
+            silent.listen(1)
+            silent.settimeout(60)
+            app = start_app(s, "before-event-loop")
+            peer, _ = silent.accept()
+            os.kill(app.pid, signal.SIGTERM)
+            peer.close()
+            code = app.wait_exit(15)
+            check(code == 0, "SIGTERM before the event loop: the program ended with %d" % code)
+            os.remove(address)
+        check("does not answer" in app.output(), "the start did not wait for the silent window:\n%s"
+              % app.output())
+
+        settings_unwritable(sb, False)
+        app, main = s.start()
+        s.click(main, "PushButton5")
+        s.wait_box(app, main)
+        s.screenshot("samples-question")
+        os.kill(app.pid, signal.SIGTERM)
+        check_ended_as_closed(s, app, "SIGTERM with the window's question open")
+    print("signals: SIGTERM, SIGINT and SIGHUP ended the program with 0 during the start-up's box, "
+          "before the event loop, and during a box of the window")
+
+
 def child_pid_alive(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:
@@ -563,7 +638,7 @@ def case_screenshot(args):
 
 
 CASES = {"startup": case_startup, "scenario": case_scenario, "installed": case_installed,
-         "close_during_run": case_close_during_run, "stop": case_stop, "window_manager": case_window_manager,
+         "close_during_run": case_close_during_run, "stop": case_stop, "signals": case_signals, "window_manager": case_window_manager,
          "screenshot": case_screenshot}
 
 
