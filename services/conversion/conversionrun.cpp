@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/userchoices.h"
+#include "services/conversion/bytenames.h"
 #include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/outputpath.h"
@@ -322,8 +323,9 @@ void ConversionRun::chooseOutput(int position, const FileListModel::Entry &liste
         return;
     }
     // The folders are made only when the file's turn comes: a run stopped early leaves none for
-    // the files it did not reach.
-    if (!destination.subfolder.isEmpty()) {
+    // the files it did not reach. Nor are they made for a file whose path holds bytes that are
+    // not UTF-8 text, which the system cannot be handed (the batch fails it).
+    if (!destination.subfolder.isEmpty() && !ByteNames::holdsRawBytes(entry.input)) {
         entry.refusal = makeFolders(destination.folder, destination.subfolder);
         if (!entry.refusal.isEmpty())
             return;

@@ -23,12 +23,17 @@ FolderTreeAdder::FolderTreeAdder(FileListModel &list)
 {
 }
 
+void FolderTreeAdder::accountForEveryFile(WalkContext::Unreachable unreachable)
+{
+    m_walk.accountForEveryFile(std::move(unreachable));
+}
+
 void FolderTreeAdder::abandon()
 {
     m_walk.stop();
 }
 
-bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QString &pattern)
+bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QString &pattern, LockFiles lockFiles)
 {
     QStringList folders{WithoutTrailingSlash(folder) + QLatin1Char('/')};
     // The files remember the folder they came through, in the form their paths begin with.
@@ -54,10 +59,13 @@ bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QSt
         // being looked up once more, which on a tree of many thousands of files would take
         // longer than the listing itself.
         QStringList names;
-        guard.run(Step::ListFolderFiles, [&] { names = listFilesInFolder(dir, pattern); });
+        if (m_walk.accountsForEveryFile())
+            names = listEveryFileInFolder(dir, pattern, m_walk);
+        else
+            guard.run(Step::ListFolderFiles, [&] { names = listFilesInFolder(dir, pattern); });
         order.sortNames(names);
         for (const QString &name : std::as_const(names)) {
-            if (name.startsWith(QLatin1Char('~')))
+            if (lockFiles == LockFiles::LeftOut && name.startsWith(QLatin1Char('~')))
                 continue;
             // Hidden files (a leading dot) are added like any other: no attribute of a file
             // keeps it out.

@@ -6,3 +6,9 @@ void WalkContext::yield()
 {
     QCoreApplication::processEvents();
 }
+
+void WalkContext::tellUnreachable(const QString &path, const QString &reason) const
+{
+    if (m_unreachable)
+        m_unreachable(path, reason);
+}

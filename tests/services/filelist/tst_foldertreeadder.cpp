@@ -40,7 +40,7 @@ void TestFolderTreeAdder::addsWithOrWithoutTrailingSlash()
     StepGuard guard(dialogs);
     FileListModel list;
     FolderTreeAdder adder(list);
-    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")) + suffix, QStringLiteral("*.*")));
+    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")) + suffix, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
     QCOMPARE(list.texts(), (QStringList{a, b}));
     QVERIFY(dialogs.calls.isEmpty());
 }
@@ -89,7 +89,7 @@ void TestFolderTreeAdder::fileManagerOrder()
     StepGuard guard(dialogs);
     FileListModel list;
     FolderTreeAdder adder(list);
-    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")), QStringLiteral("*.*")));
+    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")), QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
     QStringList want;
     for (const QString &file : expected)
         want << sandbox.path(QStringLiteral("tree/") + file);
@@ -112,13 +112,13 @@ void TestFolderTreeAdder::abandonEndsEveryWalk()
     bool innerAdded = true;
     QTimer::singleShot(0, &list, [&] {
         QTimer::singleShot(0, &list, [&] { adder.abandon(); });
-        innerAdded = adder.addTree(guard, tree, QStringLiteral("*.*"));
+        innerAdded = adder.addTree(guard, tree, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added);
     });
-    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*")));
+    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
     QVERIFY(!innerAdded);
     QCOMPARE(list.count(), 0);
 
-    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*")));
+    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
     QCOMPARE(list.count(), 0);
     QVERIFY(dialogs.calls.isEmpty());
 }
