@@ -254,7 +254,7 @@ void ConvertCommand::printSummary()
     const ConversionRun::Result &result = m_run.result();
     QString summary;
     // What the walk could not hand over failed first, before the run began.
-    for (const QList<ConversionBatch::Failure> *failures : {&m_walkFailures, &result.failed}) {
+    for (const QList<ConversionBatch::Failure> *failures : {&std::as_const(m_walkFailures), &result.failed}) {
         for (const ConversionBatch::Failure &failure : *failures)
             summary += tr("failed: %1: %2")
                            .arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))

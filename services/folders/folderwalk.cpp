@@ -47,17 +47,21 @@ bool hasControlChars(QStringView text)
 
 // The name of a directory entry as the walk hands it over: false when it is left out. A name
 // that is not UTF-8 text, or that holds control characters, is carried exactly (see
-// ByteNames) when every file is accounted for, and left out otherwise.
-bool walkedName(QByteArrayView raw, bool accountForEveryFile, bool controlCharsAllowed, QString *name)
+// ByteNames) when every file is accounted for, and left out otherwise. *text is the name as
+// a pattern is matched against: bytes that are not UTF-8 stand there as U+FFFD, since a
+// regular expression takes only whole characters.
+bool walkedName(QByteArrayView raw, bool accountForEveryFile, bool controlCharsAllowed, QString *name,
+                QString *text)
 {
     bool decoded = false;
-    *name = decodeName(raw, &decoded);
+    *text = decodeName(raw, &decoded);
+    *name = *text;
     if (!decoded) {
         if (!accountForEveryFile)
             return false;
         *name = ByteNames::decode(raw.toByteArray());
     }
-    return controlCharsAllowed || accountForEveryFile || !hasControlChars(*name);
+    return controlCharsAllowed || accountForEveryFile || !hasControlChars(*text);
 }
 
 // Whether a path, which may hold bytes that are not UTF-8, is a folder now.
@@ -180,8 +184,9 @@ bool leadsBackUp(const QString &folder, const struct stat &target)
     }
 }
 
-// Appends folder + name + "/" to found for every sub-folder that may be walked; native is the
-// folder's path as the system takes it. Returns 0, or the error that ended the listing early.
+// Appends folder + name + "/" to found for every sub-folder that may be walked; nativeSize is
+// the length in bytes of folder as the system takes it. Returns 0, or the error that ended the
+// listing early.
 int appendSubfoldersOf(DIR *dir, const QString &folder, qsizetype nativeSize, QStringList &found,
                        WalkContext &context)
 {
@@ -202,7 +207,8 @@ int appendSubfoldersOf(DIR *dir, const QString &folder, qsizetype nativeSize, QS
         if (context.stopped())
             return 0;
         QString name;
-        if (raw.size() > kMaxNameBytes || !walkedName(raw, context.accountsForEveryFile(), false, &name))
+        QString text;
+        if (raw.size() > kMaxNameBytes || !walkedName(raw, context.accountsForEveryFile(), false, &name, &text))
             continue;
         if (isLink && leadsBackUp(folder, target))
             continue;
@@ -305,7 +311,8 @@ int listFiles(const QString &folder, const QString &pattern, const WalkContext *
             continue;
         const QByteArrayView raw(entry->d_name, qsizetype(std::strlen(entry->d_name)));
         QString name;
-        if (!walkedName(raw, accountForEveryFile, true, &name) || !matcher.matches(name))
+        QString text;
+        if (!walkedName(raw, accountForEveryFile, true, &name, &text) || !matcher.matches(text))
             continue;
         // Only existing files count: not folders, pipes, devices or links that lead nowhere.
         // The listing names most entries' kind itself, read at this very moment; a link, or

@@ -1108,6 +1108,8 @@ void TestCommandLine::namesQuotedApart()
     Sandbox sandbox;
     QDir(sandbox.path()).mkpath(QStringLiteral("out"));
     const QByteArray in = QFile::encodeName(sandbox.path("in/"));
+    // Qt cannot name the files to remove them with the sandbox.
+    const auto removeIn = qScopeGuard([&] { QProcess::execute(QStringLiteral("rm"), {"-rf", sandbox.path("in")}); });
     for (const QByteArray &name : names) {
         draw(sandbox, {name.endsWith(".jpg") ? "in/plain.jpg=white" : "in/plain.png=white"});
         QVERIFY(::rename(QFile::encodeName(sandbox.path(name.endsWith(".jpg") ? "in/plain.jpg" : "in/plain.png"))
@@ -1202,7 +1204,10 @@ void TestCommandLine::folderArgumentsAccountForEveryFile()
 
     Sandbox sandbox;
     QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    QDir(sandbox.path()).mkpath(QStringLiteral("in"));
     const QByteArray in = QFile::encodeName(sandbox.path("in/"));
+    // Qt cannot name the files to remove them with the sandbox.
+    const auto removeIn = qScopeGuard([&] { QProcess::execute(QStringLiteral("rm"), {"-rf", sandbox.path("in")}); });
     draw(sandbox, {"picture.png=white"});
     const QByteArray picture = readBytes(sandbox.path("picture.png"));
     for (const QByteArray &file : files) {
