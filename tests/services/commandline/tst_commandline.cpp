@@ -1176,7 +1176,8 @@ void TestCommandLine::folderArgumentsAccountForEveryFile_data()
                                               << QStringList{"failed: $'{root}/in/bad\\xff.png'" + notText};
     QTest::newRow("a folder whose name is not UTF-8, holding files")
         << QByteArrayList{"a.png", "dir\xfe/b.png", "dir\xfe/c.png"} << QString() << 0 << QStringList{"a.png"}
-        << QStringList{"failed: $'{root}/in/dir\\xfe/b.png'" + notText, "failed: $'{root}/in/dir\\xfe/c.png'" + notText};
+        << QStringList{"failed: $'{root}/in/dir\\xfe/b.png'" + notText,
+                       "failed: $'{root}/in/dir\\xfe/c.png'" + notText};
     QTest::newRow("a folder whose name holds a line feed") << QByteArrayList{"x\ny/b.png"} << QString() << 0
                                                            << QStringList{"x\ny/b.png"} << QStringList();
     QTest::newRow("a lock file, as every other file") << QByteArrayList{"~x.png", "a.png"} << QString() << 0
@@ -1185,7 +1186,8 @@ void TestCommandLine::folderArgumentsAccountForEveryFile_data()
         << QByteArrayList{"a.png"} << QString() << 24 << QStringList{"a.png"} << QStringList();
     QTest::newRow("a folder that cannot be read")
         << QByteArrayList{"a.png", "locked/b.png", "locked/c.png"} << QStringLiteral("locked") << 0
-        << QStringList{"a.png"} << QStringList{"failed: {root}/in/locked: this folder cannot be read: Permission denied"};
+        << QStringList{"a.png"}
+        << QStringList{"failed: {root}/in/locked: this folder cannot be read: Permission denied"};
     QTest::newRow("the folder given cannot be read")
         << QByteArrayList{"a.png"} << QStringLiteral(".") << 0 << QStringList()
         << QStringList{"failed: {root}/in: this folder cannot be read: Permission denied"};
@@ -1278,10 +1280,11 @@ void TestCommandLine::folderArgumentsAccountForEveryFile()
         failedLines += line.contains("\"status\":\"failed\"") ? 1 : 0;
     QCOMPARE(failedLines, failed.size());
     QCOMPARE(reported.size(), inputs.size() + failed.size() + 2);
-    QCOMPARE(reported.at(reported.size() - 2), QStringLiteral("{\"summary\":true,\"converted\":%1,\"failed\":%2,\"skipped\":0}")
-                                                  .arg(inputs.size())
-                                                  .arg(failed.size())
-                                                  .toUtf8());
+    QCOMPARE(reported.at(reported.size() - 2),
+             QStringLiteral("{\"summary\":true,\"converted\":%1,\"failed\":%2,\"skipped\":0}")
+                 .arg(inputs.size())
+                 .arg(failed.size())
+                 .toUtf8());
 }
 
 void TestCommandLine::filesFrom_data()

@@ -24,24 +24,28 @@ private slots:
 void TestFolderTreeAdder::addsWithOrWithoutTrailingSlash_data()
 {
     QTest::addColumn<QString>("suffix");
-    QTest::newRow("without") << "";
-    QTest::newRow("one slash") << "/";
-    QTest::newRow("two slashes") << "//";
+    QTest::addColumn<bool>("lockFilesAdded"); // names beginning with "~"
+    QTest::newRow("without") << "" << false;
+    QTest::newRow("one slash") << "/" << false;
+    QTest::newRow("two slashes") << "//" << false;
+    QTest::newRow("lock files added, as a drop adds them") << "" << true;
 }
 
 void TestFolderTreeAdder::addsWithOrWithoutTrailingSlash()
 {
     QFETCH(QString, suffix);
+    QFETCH(bool, lockFilesAdded);
     Sandbox sandbox;
     const QString a = sandbox.writeFile(QStringLiteral("tree/a.png"));
     const QString b = sandbox.writeFile(QStringLiteral("tree/sub/b.png"));
-    sandbox.writeFile(QStringLiteral("tree/~a.png"));
+    const QString lock = sandbox.writeFile(QStringLiteral("tree/~a.png"));
     ScriptedDialogs dialogs;
     StepGuard guard(dialogs);
     FileListModel list;
     FolderTreeAdder adder(list);
-    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")) + suffix, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
-    QCOMPARE(list.texts(), (QStringList{a, b}));
+    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")) + suffix, QStringLiteral("*.*"),
+                          lockFilesAdded ? FolderTreeAdder::LockFiles::Added : FolderTreeAdder::LockFiles::LeftOut));
+    QCOMPARE(list.texts(), lockFilesAdded ? (QStringList{lock, a, b}) : (QStringList{a, b}));
     QVERIFY(dialogs.calls.isEmpty());
 }
 
@@ -89,7 +93,8 @@ void TestFolderTreeAdder::fileManagerOrder()
     StepGuard guard(dialogs);
     FileListModel list;
     FolderTreeAdder adder(list);
-    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")), QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
+    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")), QStringLiteral("*.*"),
+                          FolderTreeAdder::LockFiles::Added));
     QStringList want;
     for (const QString &file : expected)
         want << sandbox.path(QStringLiteral("tree/") + file);
