@@ -57,11 +57,16 @@ ConvertCommand::ConvertCommand(const StartOptions &options, QObject *parent)
     , m_run(m_files, m_choices, m_busy, m_progress, m_dialogs)
 {
     connect(&m_run, &ConversionRun::finished, this, &ConvertCommand::onRunFinished);
-    // What the folder walk cannot hand over to the run fails as the run's own failures do.
-    m_treeAdder.accountForEveryFile([this](const QString &path, const QString &reason) {
+    // What the folder walk cannot hand over to the run fails as the run's own failures do;
+    // what it leaves out (lock files) is skipped, as a file whose result is there already.
+    m_treeAdder.accountForEveryFile([this](const QString &path, WalkContext::Untaken untaken, const QString &reason) {
+        const bool failed = untaken == WalkContext::Untaken::Unreachable;
         if (m_options.json())
-            writeJson(JsonLines::fileLine(path, QString(), "failed", reason, false));
-        m_walkFailures.append({0, path, reason});
+            writeJson(JsonLines::fileLine(path, QString(), failed ? "failed" : "skipped", reason, false));
+        if (failed)
+            m_walkFailures.append({0, path, reason});
+        else
+            ++m_walkSkipped;
     });
     m_run.setSkipExisting(m_options.skipExisting());
     if (m_options.json()) {
@@ -97,9 +102,9 @@ void ConvertCommand::start()
         return;
     if (m_files.count() == 0) {
         // Folders without a file that could be converted: what the walk could not hand over
-        // failed, nothing else did.
+        // failed, what it left out was skipped, nothing else happened.
         write(stderr, tr("vitrello: no files to convert\n"));
-        if (m_walkFailures.isEmpty() && !m_options.json())
+        if (m_walkFailures.isEmpty() && m_walkSkipped == 0 && !m_options.json())
             end(AllConverted);
         else
             printResult();
@@ -185,7 +190,7 @@ void ConvertCommand::listPath(const QString &typed)
     const QString path = absolute(typed);
     if (IsFolder(path)) {
         StepGuard guard(m_dialogs);
-        m_treeAdder.addTree(guard, path, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added);
+        m_treeAdder.addTree(guard, path, QStringLiteral("*.*"));
     } else {
         m_files.append(path);
     }
@@ -267,11 +272,11 @@ void ConvertCommand::printSummary()
                            .arg(ConsoleText::quotedName(file.input), ConsoleText::quotedName(file.output))
                        + QLatin1Char('\n');
     }
-    if (m_options.skipExisting())
-        summary += tr("converted: %1, failed: %2, skipped: %3")
-                       .arg(result.converted.size())
-                       .arg(failed)
-                       .arg(result.skipped.size());
+    // Skipped files are counted whenever there can be any: with --skip-existing, and when a
+    // folder's lock files were left out.
+    const qsizetype skipped = m_walkSkipped + result.skipped.size();
+    if (m_options.skipExisting() || skipped > 0)
+        summary += tr("converted: %1, failed: %2, skipped: %3").arg(result.converted.size()).arg(failed).arg(skipped);
     else
         summary += tr("converted: %1, failed: %2").arg(result.converted.size()).arg(failed);
     write(stdout, summary + QLatin1Char('\n'));
@@ -281,7 +286,7 @@ void ConvertCommand::printJsonSummary()
 {
     const ConversionRun::Result &result = m_run.result();
     writeJson(JsonLines::summaryLine(int(result.converted.size()), int(m_walkFailures.size() + result.failed.size()),
-                                     int(result.skipped.size())));
+                                     int(m_walkSkipped + result.skipped.size())));
 }
 
 void ConvertCommand::end(int exitCode)

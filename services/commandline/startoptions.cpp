@@ -62,8 +62,10 @@ void configure(QCommandLineParser &parser)
     parser.addOption(QCommandLineOption(
         kConvert, QCoreApplication::translate("StartOptions",
                                               "Convert the files given and every file in the folders given and below "
-                                              "them (names beginning with ~ too), without a window, and end. A file "
-                                              "below a folder that cannot be read or named fails with its reason.")));
+                                              "them, without a window, and end. Names beginning with ~ (lock and "
+                                              "backup files) are left out of folders and reported skipped; a file "
+                                              "given by its own path is converted whatever its name. A file below a "
+                                              "folder that cannot be read or named fails with its reason.")));
     parser.addOption(QCommandLineOption(
         {kColour, QStringLiteral("color")},
         QCoreApplication::translate("StartOptions", "The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB; "

@@ -53,7 +53,7 @@ void AddFilesCommand::addDropped(const QStringList &paths)
             // A folder that cannot be listed is reported as "Add All File(s) In Folder"
             // reports it, and the drop goes on.
             StepGuard guard(m_dialogs);
-            if (!m_treeAdder.addTree(guard, path, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added))
+            if (!m_treeAdder.addTree(guard, path, QStringLiteral("*.*")))
                 return; // the window has closed
         } else if (IsExistingFile(path)) {
             m_list.append(path);

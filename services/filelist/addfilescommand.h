@@ -14,9 +14,8 @@ public:
 
     // Lets the user pick any number of pictures and adds them in the order picked.
     void chooseAndAdd();
-    // Adds each dropped file as it is and every file of each dropped folder tree (lock files
-    // beginning with "~" among them), in the dropped order; a path that is neither a file nor
-    // a folder is passed over.
+    // Adds each dropped file as it is and every file of each dropped folder tree, in the
+    // dropped order; a path that is neither a file nor a folder is passed over.
     void addDropped(const QStringList &paths);
 
 private:

@@ -43,6 +43,6 @@ void AddFolderCommand::chooseAndAdd()
     // A run that started before this command keeps the program busy after it.
     m_busy.begin();
     // The answer is used as typed: "*" gives "*.*" (every file), "png" gives "*.png".
-    m_treeAdder.addTree(guard, folder, QLatin1String("*.") + answer, FolderTreeAdder::LockFiles::LeftOut);
+    m_treeAdder.addTree(guard, folder, QLatin1String("*.") + answer);
     m_busy.end();
 }

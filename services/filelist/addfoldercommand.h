@@ -5,9 +5,8 @@ class Dialogs;
 class FolderTreeAdder;
 
 // "Add All File(s) In Folder": asks for an extension and a folder, remembers both, and adds
-// every file of that folder tree with the extension but the lock and backup files beginning
-// with "~" (see FolderTreeAdder for which files and in what order), keeping the program busy
-// meanwhile.
+// every file of that folder tree with the extension (see FolderTreeAdder for which files and
+// in what order), keeping the program busy meanwhile.
 class AddFolderCommand
 {
 public:

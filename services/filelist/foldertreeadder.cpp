@@ -6,6 +6,7 @@
 #include "services/folders/folderwalk.h"
 #include "services/folders/listingorder.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -16,6 +17,12 @@ namespace {
 // lay out and repaint the growing list far more often than anyone sees.
 constexpr qint64 kListingPauseMs = 30;
 
+QString lockFileLeftOut()
+{
+    return QCoreApplication::translate("FolderTreeAdder",
+                                       "names beginning with ~ (lock and backup files) are left out of folders");
+}
+
 } // namespace
 
 FolderTreeAdder::FolderTreeAdder(FileListModel &list)
@@ -23,9 +30,9 @@ FolderTreeAdder::FolderTreeAdder(FileListModel &list)
 {
 }
 
-void FolderTreeAdder::accountForEveryFile(WalkContext::Unreachable unreachable)
+void FolderTreeAdder::accountForEveryFile(WalkContext::Report report)
 {
-    m_walk.accountForEveryFile(std::move(unreachable));
+    m_walk.accountForEveryFile(std::move(report));
 }
 
 void FolderTreeAdder::abandon()
@@ -33,7 +40,7 @@ void FolderTreeAdder::abandon()
     m_walk.stop();
 }
 
-bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QString &pattern, LockFiles lockFiles)
+bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QString &pattern)
 {
     QStringList folders{WithoutTrailingSlash(folder) + QLatin1Char('/')};
     // The files remember the folder they came through, in the form their paths begin with.
@@ -65,11 +72,14 @@ bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QSt
             guard.run(Step::ListFolderFiles, [&] { names = listFilesInFolder(dir, pattern); });
         order.sortNames(names);
         for (const QString &name : std::as_const(names)) {
-            if (lockFiles == LockFiles::LeftOut && name.startsWith(QLatin1Char('~')))
+            const QString path = NormalizePath(dir + QLatin1Char('/') + name);
+            if (name.startsWith(QLatin1Char('~'))) {
+                m_walk.tell(path, WalkContext::Untaken::LeftOut, lockFileLeftOut());
                 continue;
+            }
             // Hidden files (a leading dot) are added like any other: no attribute of a file
             // keeps it out.
-            items.append(NormalizePath(dir + QLatin1Char('/') + name));
+            items.append(path);
         }
         if (sincePause.elapsed() >= kListingPauseMs) {
             addFound();

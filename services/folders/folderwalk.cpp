@@ -214,7 +214,7 @@ int appendSubfoldersOf(DIR *dir, const QString &folder, qsizetype nativeSize, QS
             continue;
         // The system names no folder by a path this long, nor anything in it.
         if (nativeSize + raw.size() + 1 >= kMaxPathBytes) {
-            context.tellUnreachable(folder + name, tooLong());
+            context.tell(folder + name, WalkContext::Untaken::Unreachable, tooLong());
             continue;
         }
         found.append(folder + name + QLatin1Char('/'));
@@ -262,7 +262,7 @@ void collectSubfolders(QStringList &folders, bool recurse, WalkContext &context)
             // Not readable, or gone since it was found: it is no longer part of the list. A
             // folder that is there but cannot be read holds files that are not handed over.
             if (failure == EACCES)
-                context.tellUnreachable(WithoutTrailingSlash(folder), unreadable(failure));
+                context.tell(WithoutTrailingSlash(folder), WalkContext::Untaken::Unreachable, unreadable(failure));
             const qsizetype at = folders.indexOf(folder);
             if (at >= 0) {
                 folders.removeAt(at);
@@ -325,7 +325,7 @@ int listFiles(const QString &folder, const QString &pattern, const WalkContext *
         // Its path is too long for the system to name: found, but no path can hand it over.
         if (native.size() + raw.size() >= kMaxPathBytes) {
             if (context)
-                context->tellUnreachable(path + name, tooLong());
+                context->tell(path + name, WalkContext::Untaken::Unreachable, tooLong());
             continue;
         }
         names.append(name);
@@ -348,7 +348,7 @@ QStringList listEveryFileInFolder(const QString &folder, const QString &pattern,
     QStringList names;
     const int error = listFiles(folder, pattern, &context, names);
     if (error != 0) {
-        context.tellUnreachable(WithoutTrailingSlash(folder), unreadable(error));
+        context.tell(WithoutTrailingSlash(folder), WalkContext::Untaken::Unreachable, unreadable(error));
         return {};
     }
     return names;

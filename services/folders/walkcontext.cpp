@@ -7,8 +7,8 @@ void WalkContext::yield()
     QCoreApplication::processEvents();
 }
 
-void WalkContext::tellUnreachable(const QString &path, const QString &reason) const
+void WalkContext::tell(const QString &path, Untaken untaken, const QString &reason) const
 {
-    if (m_unreachable)
-        m_unreachable(path, reason);
+    if (m_report)
+        m_report(path, untaken, reason);
 }

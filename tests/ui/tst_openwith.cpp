@@ -61,12 +61,10 @@ struct Home
     QString runtime;
 };
 
-// What a folder walked, a file and a missing path give, as a drop gives them (lock files
-// beginning with "~" included).
+// What a folder walked, a file and a missing path give, as a drop gives them.
 QStringList expectedTexts(const Sandbox &sandbox)
 {
-    return {sandbox.path("c.png"), sandbox.path("pics/~lock.png"), sandbox.path("pics/a.png"),
-            sandbox.path("pics/sub/b.gif")};
+    return {sandbox.path("c.png"), sandbox.path("pics/a.png"), sandbox.path("pics/sub/b.gif")};
 }
 
 // The program started from the build folder, in the sandbox as its working folder.

@@ -1169,33 +1169,45 @@ void TestCommandLine::folderArgumentsAccountForEveryFile_data()
     QTest::addColumn<int>("deepLevels");       // a chain of folders below in/ that goes past the longest path
     QTest::addColumn<QStringList>("converted"); // the files below in/ that are converted
     QTest::addColumn<QStringList>("failed");    // the summary's failed lines, {root} for the sandbox
+    QTest::addColumn<QStringList>("skipped");   // the files below in/ that are reported skipped
 
     const QString notText = QStringLiteral(": its name is not UTF-8 text, so it cannot be opened");
     QTest::newRow("a name that is not UTF-8") << QByteArrayList{"a.png", "bad\xff.png"} << QString() << 0
                                               << QStringList{"a.png"}
-                                              << QStringList{"failed: $'{root}/in/bad\\xff.png'" + notText};
+                                              << QStringList{"failed: $'{root}/in/bad\\xff.png'" + notText}
+                                              << QStringList();
     QTest::newRow("a folder whose name is not UTF-8, holding files")
         << QByteArrayList{"a.png", "dir\xfe/b.png", "dir\xfe/c.png"} << QString() << 0 << QStringList{"a.png"}
         << QStringList{"failed: $'{root}/in/dir\\xfe/b.png'" + notText,
-                       "failed: $'{root}/in/dir\\xfe/c.png'" + notText};
+                       "failed: $'{root}/in/dir\\xfe/c.png'" + notText}
+        << QStringList();
     QTest::newRow("a folder whose name holds a line feed") << QByteArrayList{"x\ny/b.png"} << QString() << 0
-                                                           << QStringList{"x\ny/b.png"} << QStringList();
-    QTest::newRow("a lock file, as every other file") << QByteArrayList{"~x.png", "a.png"} << QString() << 0
-                                                      << QStringList{"~x.png", "a.png"} << QStringList();
+                                                           << QStringList{"x\ny/b.png"} << QStringList()
+                                                           << QStringList();
+    QTest::newRow("lock files left out, reported skipped")
+        << QByteArrayList{"~x.png", "a.png", "sub/~y.png"} << QString() << 0 << QStringList{"a.png"} << QStringList()
+        << QStringList{"~x.png", "sub/~y.png"};
+    QTest::newRow("nothing but a lock file") << QByteArrayList{"~x.png"} << QString() << 0 << QStringList()
+                                             << QStringList() << QStringList{"~x.png"};
+    QTest::newRow("a lock file beside a folder that cannot be read")
+        << QByteArrayList{"~x.png", "locked/b.png"} << QStringLiteral("locked") << 0 << QStringList()
+        << QStringList{"failed: {root}/in/locked: this folder cannot be read: Permission denied"}
+        << QStringList{"~x.png"};
     QTest::newRow("a tree deeper than the longest path")
-        << QByteArrayList{"a.png"} << QString() << 24 << QStringList{"a.png"} << QStringList();
+        << QByteArrayList{"a.png"} << QString() << 24 << QStringList{"a.png"} << QStringList() << QStringList();
     QTest::newRow("a folder that cannot be read")
         << QByteArrayList{"a.png", "locked/b.png", "locked/c.png"} << QStringLiteral("locked") << 0
         << QStringList{"a.png"}
-        << QStringList{"failed: {root}/in/locked: this folder cannot be read: Permission denied"};
+        << QStringList{"failed: {root}/in/locked: this folder cannot be read: Permission denied"} << QStringList();
     QTest::newRow("the folder given cannot be read")
         << QByteArrayList{"a.png"} << QStringLiteral(".") << 0 << QStringList()
-        << QStringList{"failed: {root}/in: this folder cannot be read: Permission denied"};
+        << QStringList{"failed: {root}/in: this folder cannot be read: Permission denied"} << QStringList();
 }
 
 // Every file below a folder of the command line is accounted for, in the summary, in the JSON
-// lines and in the exit code: converted, or failed with its reason, whatever its name or
-// depth. The program runs as an ordinary user, for whom an unreadable folder is unreadable.
+// lines and in the exit code: converted, failed with its reason, whatever its name or depth, or
+// skipped as a lock file, which fails nothing. The program runs as an ordinary user, for whom
+// an unreadable folder is unreadable.
 void TestCommandLine::folderArgumentsAccountForEveryFile()
 {
     QFETCH(QByteArrayList, files);
@@ -1203,6 +1215,7 @@ void TestCommandLine::folderArgumentsAccountForEveryFile()
     QFETCH(int, deepLevels);
     QFETCH(QStringList, converted);
     QFETCH(QStringList, failed);
+    QFETCH(QStringList, skipped);
 
     Sandbox sandbox;
     QDir(sandbox.path()).mkpath(QStringLiteral("out"));
@@ -1220,6 +1233,7 @@ void TestCommandLine::folderArgumentsAccountForEveryFile()
         QVERIFY(::rename(QFile::encodeName(sandbox.path("in/plain.png")).constData(), (in + file).constData()) == 0);
     }
     QStringList inputs = withFolder(sandbox.path("in"), converted);
+    skipped = withFolder(sandbox.path("in"), skipped);
     failed.replaceInStrings(QStringLiteral("{root}"), sandbox.path());
     std::optional<DeepChain> chain;
     if (deepLevels > 0) {
@@ -1255,7 +1269,11 @@ void TestCommandLine::folderArgumentsAccountForEveryFile()
     // What the walk could not hand over comes first, then the run's own failures.
     QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY(!lines.isEmpty());
-    QCOMPARE(lines.takeLast(), QStringLiteral("converted: %1, failed: %2").arg(inputs.size()).arg(failed.size()));
+    // Skipped files are counted, each of them with no line of its own.
+    QString counts = QStringLiteral("converted: %1, failed: %2").arg(inputs.size()).arg(failed.size());
+    if (!skipped.isEmpty())
+        counts += QStringLiteral(", skipped: %1").arg(skipped.size());
+    QCOMPARE(lines.takeLast(), counts);
     QCOMPARE(QSet<QString>(lines.cbegin(), lines.cend()), QSet<QString>(failed.cbegin(), failed.cend()));
     QCOMPARE(lines.size(), failed.size());
     QCOMPARE(result.exitCode, failed.isEmpty() ? 0 : 1);
@@ -1279,11 +1297,18 @@ void TestCommandLine::folderArgumentsAccountForEveryFile()
     for (const QByteArray &line : reported)
         failedLines += line.contains("\"status\":\"failed\"") ? 1 : 0;
     QCOMPARE(failedLines, failed.size());
-    QCOMPARE(reported.size(), inputs.size() + failed.size() + 2);
+    for (const QString &file : std::as_const(skipped)) {
+        const QByteArray line = "{\"input\":\"" + file.toUtf8()
+                                + "\",\"output\":null,\"status\":\"skipped\",\"reason\":\"names beginning with ~ "
+                                  "(lock and backup files) are left out of folders\",\"savedAsPng\":false}";
+        QVERIFY2(reported.contains(line), line.constData());
+    }
+    QCOMPARE(reported.size(), inputs.size() + failed.size() + skipped.size() + 2);
     QCOMPARE(reported.at(reported.size() - 2),
-             QStringLiteral("{\"summary\":true,\"converted\":%1,\"failed\":%2,\"skipped\":0}")
+             QStringLiteral("{\"summary\":true,\"converted\":%1,\"failed\":%2,\"skipped\":%3}")
                  .arg(inputs.size())
                  .arg(failed.size())
+                 .arg(skipped.size())
                  .toUtf8());
 }
 
@@ -1312,6 +1337,9 @@ void TestCommandLine::filesFrom_data()
                                                     << QStringList{"in/b c.png", "in/a.png"};
     QTest::newRow("a folder in the list is walked") << QByteArray("in/sub\n") << true << QStringList()
                                                     << QStringList{"in/sub/f.png"};
+    // Only a folder leaves out the names beginning with "~": named, a lock file is converted.
+    QTest::newRow("lock files named in the list and on the command line")
+        << QByteArray("in/~g.png\n") << false << QStringList{"in/~h.png"} << QStringList{"in/~h.png", "in/~g.png"};
     QTest::newRow("an empty list") << QByteArray() << false << QStringList() << QStringList();
 }
 
@@ -1325,7 +1353,8 @@ void TestCommandLine::filesFrom()
     QFETCH(QStringList, converted);
 
     Sandbox sandbox;
-    draw(sandbox, {"in/a.png=white", "in/b c.png=white", "in/d\ne.png=white", "in/sub/f.png=white"});
+    draw(sandbox, {"in/a.png=white", "in/b c.png=white", "in/d\ne.png=white", "in/sub/f.png=white", "in/~g.png=white",
+                   "in/~h.png=white"});
     QDir(sandbox.path()).mkpath(QStringLiteral("out"));
     if (!fromStandardInput)
         sandbox.writeFile(QStringLiteral("list"), list);

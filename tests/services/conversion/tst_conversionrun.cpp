@@ -822,7 +822,7 @@ void TestConversionRun::keptFoldersOfAWalkedTree()
     }
     FolderTreeAdder adder(window.files);
     StepGuard guard(window.dialogs);
-    QVERIFY(adder.addTree(guard, tree, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
+    QVERIFY(adder.addTree(guard, tree, QStringLiteral("*.*")));
     QCOMPARE(window.files.count(), 4);
     window.saveInto(out);
     window.choices.setKeepFolderStructure(true);

@@ -99,13 +99,12 @@ void TestAddFiles::drop_data()
     // sub/b.gif; folder two holds c.png.
     QTest::newRow("files") << QStringList{"one/notes.txt", "two/c.png", "one/notes.txt"}
                            << QStringList{"one/notes.txt", "two/c.png", "one/notes.txt"};
-    // A dropped folder brings in lock files too: only "Add All File(s) In Folder" leaves them out.
-    QTest::newRow("folder") << QStringList{"one"} << QStringList{"one/.hidden", "one/~lock.png", "one/a.png",
-                                                                 "one/notes.txt", "one/sub/b.gif"};
+    QTest::newRow("folder") << QStringList{"one"} << QStringList{"one/.hidden", "one/a.png", "one/notes.txt",
+                                                                 "one/sub/b.gif"};
     QTest::newRow("folder with trailing slash") << QStringList{"one/sub/"} << QStringList{"one/sub/b.gif"};
     QTest::newRow("two folders") << QStringList{"two", "one"}
-                                 << QStringList{"two/c.png", "one/.hidden", "one/~lock.png", "one/a.png",
-                                                "one/notes.txt", "one/sub/b.gif"};
+                                 << QStringList{"two/c.png", "one/.hidden", "one/a.png", "one/notes.txt",
+                                                "one/sub/b.gif"};
     QTest::newRow("missing paths skipped") << QStringList{"gone.png", "two", "gone/"} << QStringList{"two/c.png"};
     QTest::newRow("file named like a lock file") << QStringList{"one/~lock.png"} << QStringList{"one/~lock.png"};
 }

@@ -24,28 +24,24 @@ private slots:
 void TestFolderTreeAdder::addsWithOrWithoutTrailingSlash_data()
 {
     QTest::addColumn<QString>("suffix");
-    QTest::addColumn<bool>("lockFilesAdded"); // names beginning with "~"
-    QTest::newRow("without") << "" << false;
-    QTest::newRow("one slash") << "/" << false;
-    QTest::newRow("two slashes") << "//" << false;
-    QTest::newRow("lock files added, as a drop adds them") << "" << true;
+    QTest::newRow("without") << "";
+    QTest::newRow("one slash") << "/";
+    QTest::newRow("two slashes") << "//";
 }
 
 void TestFolderTreeAdder::addsWithOrWithoutTrailingSlash()
 {
     QFETCH(QString, suffix);
-    QFETCH(bool, lockFilesAdded);
     Sandbox sandbox;
     const QString a = sandbox.writeFile(QStringLiteral("tree/a.png"));
     const QString b = sandbox.writeFile(QStringLiteral("tree/sub/b.png"));
-    const QString lock = sandbox.writeFile(QStringLiteral("tree/~a.png"));
+    sandbox.writeFile(QStringLiteral("tree/~a.png"));
     ScriptedDialogs dialogs;
     StepGuard guard(dialogs);
     FileListModel list;
     FolderTreeAdder adder(list);
-    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")) + suffix, QStringLiteral("*.*"),
-                          lockFilesAdded ? FolderTreeAdder::LockFiles::Added : FolderTreeAdder::LockFiles::LeftOut));
-    QCOMPARE(list.texts(), lockFilesAdded ? (QStringList{lock, a, b}) : (QStringList{a, b}));
+    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")) + suffix, QStringLiteral("*.*")));
+    QCOMPARE(list.texts(), (QStringList{a, b}));
     QVERIFY(dialogs.calls.isEmpty());
 }
 
@@ -93,8 +89,7 @@ void TestFolderTreeAdder::fileManagerOrder()
     StepGuard guard(dialogs);
     FileListModel list;
     FolderTreeAdder adder(list);
-    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")), QStringLiteral("*.*"),
-                          FolderTreeAdder::LockFiles::Added));
+    QVERIFY(adder.addTree(guard, sandbox.path(QStringLiteral("tree")), QStringLiteral("*.*")));
     QStringList want;
     for (const QString &file : expected)
         want << sandbox.path(QStringLiteral("tree/") + file);
@@ -117,13 +112,13 @@ void TestFolderTreeAdder::abandonEndsEveryWalk()
     bool innerAdded = true;
     QTimer::singleShot(0, &list, [&] {
         QTimer::singleShot(0, &list, [&] { adder.abandon(); });
-        innerAdded = adder.addTree(guard, tree, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added);
+        innerAdded = adder.addTree(guard, tree, QStringLiteral("*.*"));
     });
-    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
+    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*")));
     QVERIFY(!innerAdded);
     QCOMPARE(list.count(), 0);
 
-    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*"), FolderTreeAdder::LockFiles::Added));
+    QVERIFY(!adder.addTree(guard, tree, QStringLiteral("*.*")));
     QCOMPARE(list.count(), 0);
     QVERIFY(dialogs.calls.isEmpty());
 }

@@ -410,7 +410,11 @@ void TestFolderWalk::everyFileAccountedFor()
 
     QList<QPair<QString, QString>> told;
     WalkContext context;
-    context.accountForEveryFile([&](const QString &path, const QString &reason) { told.append({path, reason}); });
+    // The walk itself leaves nothing out by rule: whatever it tells, it could not reach.
+    context.accountForEveryFile([&](const QString &path, WalkContext::Untaken untaken, const QString &reason) {
+        QVERIFY(untaken == WalkContext::Untaken::Unreachable);
+        told.append({path, reason});
+    });
     const QByteArray locked = t + "locked";
     const auto restore = qScopeGuard([&] { ::chmod(locked.constData(), 0755); });
     QVERIFY(::chmod(locked.constData(), 0) == 0);
