@@ -1,5 +1,7 @@
 #include "services/commandline/consoletext.h"
 
+#include "services/conversion/bytenames.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -12,12 +14,26 @@ bool isControl(QChar c)
         || category == QChar::Separator_Paragraph;
 }
 
+// Whether the character at index must be quoted: a control, or a byte of a name that is not
+// UTF-8 text (see ByteNames), which no terminal can show as it is.
+bool mustQuote(const QString &text, qsizetype index)
+{
+    return isControl(text.at(index)) || ByteNames::rawByteAt(text, index) >= 0;
+}
+
 // The characters as they stand between $' and ': C escapes for the usual controls, the
-// quote and the backslash escaped, any other control as the octal codes of its bytes.
+// quote and the backslash escaped, a byte that is not UTF-8 text as its hexadecimal code
+// (\xff), any other control as the octal codes of its bytes.
 QString escaped(const QString &text)
 {
     QString result;
-    for (const QChar c : text) {
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        const int raw = ByteNames::rawByteAt(text, index);
+        if (raw >= 0) {
+            result += QStringLiteral("\\x%1").arg(raw, 2, 16, QLatin1Char('0'));
+            continue;
+        }
         switch (c.unicode()) {
         case '\a': result += QLatin1String("\\a"); break;
         case '\b': result += QLatin1String("\\b"); break;
@@ -40,10 +56,10 @@ QString escaped(const QString &text)
     return result;
 }
 
-bool holdsControl(const QString &text)
+bool holdsCharsToQuote(const QString &text)
 {
-    for (const QChar c : text) {
-        if (isControl(c))
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        if (mustQuote(text, index))
             return true;
     }
     return false;
@@ -55,7 +71,7 @@ namespace ConsoleText {
 
 QString quotedName(const QString &name)
 {
-    if (!holdsControl(name))
+    if (!holdsCharsToQuote(name))
         return name;
     return QLatin1String("$'") + escaped(name) + QLatin1Char('\'');
 }
@@ -64,8 +80,9 @@ QString oneLine(const QString &text)
 {
     QString result;
     QString run;
-    for (const QChar c : text) {
-        if (isControl(c)) {
+    for (qsizetype index = 0; index < text.size(); ++index) {
+        const QChar c = text.at(index);
+        if (mustQuote(text, index)) {
             run += c;
             continue;
         }

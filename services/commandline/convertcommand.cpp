@@ -57,6 +57,17 @@ ConvertCommand::ConvertCommand(const StartOptions &options, QObject *parent)
     , m_run(m_files, m_choices, m_busy, m_progress, m_dialogs)
 {
     connect(&m_run, &ConversionRun::finished, this, &ConvertCommand::onRunFinished);
+    // What the folder walk cannot hand over to the run fails as the run's own failures do;
+    // what it leaves out (lock files) is skipped, as a file whose result is there already.
+    m_treeAdder.accountForEveryFile([this](const QString &path, WalkContext::Untaken untaken, const QString &reason) {
+        const bool failed = untaken == WalkContext::Untaken::Unreachable;
+        if (m_options.json())
+            writeJson(JsonLines::fileLine(path, QString(), failed ? "failed" : "skipped", reason, false));
+        if (failed)
+            m_walkFailures.append({0, path, reason});
+        else
+            ++m_walkSkipped;
+    });
     m_run.setSkipExisting(m_options.skipExisting());
     if (m_options.json()) {
         connect(&m_run, &ConversionRun::fileConverted, this, [](const ConversionBatch::Converted &file) {
@@ -92,11 +103,13 @@ void ConvertCommand::start()
     if (m_ended) // interrupted during the walk
         return;
     if (m_files.count() == 0) {
-        // Folders without a file: nothing failed.
+        // Folders without a file that could be converted: what the walk could not hand over
+        // failed, what it left out was skipped, nothing else happened.
         write(stderr, tr("vitrello: no files to convert\n"));
-        if (m_options.json())
-            printJsonSummary();
-        end(AllConverted);
+        if (m_walkFailures.isEmpty() && m_walkSkipped == 0 && !m_options.json())
+            end(AllConverted);
+        else
+            printResult();
         return;
     }
     m_run.start();
@@ -205,11 +218,16 @@ void ConvertCommand::onRunFinished()
     if (m_ended)
         return;
     clearProgress();
+    printResult();
+}
+
+void ConvertCommand::printResult()
+{
     if (m_options.json())
         printJsonSummary();
     else
         printSummary();
-    end(m_run.result().failed.isEmpty() ? AllConverted : SomeFailed);
+    end(m_walkFailures.isEmpty() && m_run.result().failed.isEmpty() ? AllConverted : SomeFailed);
 }
 
 void ConvertCommand::showProgress()
@@ -242,31 +260,35 @@ void ConvertCommand::printSummary()
 {
     const ConversionRun::Result &result = m_run.result();
     QString summary;
-    for (const ConversionBatch::Failure &failure : result.failed)
-        summary += tr("failed: %1: %2")
-                       .arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))
-                   + QLatin1Char('\n');
+    // What the walk could not hand over failed first, before the run began.
+    for (const QList<ConversionBatch::Failure> *failures : {&std::as_const(m_walkFailures), &result.failed}) {
+        for (const ConversionBatch::Failure &failure : *failures)
+            summary += tr("failed: %1: %2")
+                           .arg(ConsoleText::quotedName(failure.input), ConsoleText::oneLine(failure.reason))
+                       + QLatin1Char('\n');
+    }
+    const qsizetype failed = m_walkFailures.size() + result.failed.size();
     for (const ConversionBatch::Converted &file : result.converted) {
         if (file.savedAsPng)
             summary += tr("saved as PNG: %1 -> %2")
                            .arg(ConsoleText::quotedName(file.input), ConsoleText::quotedName(file.output))
                        + QLatin1Char('\n');
     }
-    if (m_options.skipExisting())
-        summary += tr("converted: %1, failed: %2, skipped: %3")
-                       .arg(result.converted.size())
-                       .arg(result.failed.size())
-                       .arg(result.skipped.size());
+    // Skipped files are counted whenever there can be any: with --skip-existing, and when a
+    // folder's lock files were left out.
+    const qsizetype skipped = m_walkSkipped + result.skipped.size();
+    if (m_options.skipExisting() || skipped > 0)
+        summary += tr("converted: %1, failed: %2, skipped: %3").arg(result.converted.size()).arg(failed).arg(skipped);
     else
-        summary += tr("converted: %1, failed: %2").arg(result.converted.size()).arg(result.failed.size());
+        summary += tr("converted: %1, failed: %2").arg(result.converted.size()).arg(failed);
     write(stdout, summary + QLatin1Char('\n'));
 }
 
 void ConvertCommand::printJsonSummary()
 {
     const ConversionRun::Result &result = m_run.result();
-    writeJson(JsonLines::summaryLine(int(result.converted.size()), int(result.failed.size()),
-                                     int(result.skipped.size())));
+    writeJson(JsonLines::summaryLine(int(result.converted.size()), int(m_walkFailures.size() + result.failed.size()),
+                                     int(m_walkSkipped + result.skipped.size())));
 }
 
 void ConvertCommand::end(int exitCode)

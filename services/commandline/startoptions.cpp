@@ -59,9 +59,13 @@ void configure(QCommandLineParser &parser)
         "           [--files-from FILE [-0]] [--json] [--skip-existing] [PATH…]\n"
         "      converts them without a window and ends: exit code 0 when every file was converted\n"
         "      (or skipped), 1 when any failed, 2 for a command line it does not understand."));
-    parser.addOption(QCommandLineOption(kConvert, QCoreApplication::translate(
-                                                      "StartOptions", "Convert the files and folders given, without a "
-                                                                      "window, and end.")));
+    parser.addOption(QCommandLineOption(
+        kConvert, QCoreApplication::translate("StartOptions",
+                                              "Convert the files given and every file in the folders given and below "
+                                              "them, without a window, and end. Names beginning with ~ (lock and "
+                                              "backup files) are left out of folders and reported skipped; a file "
+                                              "given by its own path is converted whatever its name. A file below a "
+                                              "folder that cannot be read or named fails with its reason.")));
     parser.addOption(QCommandLineOption(
         {kColour, QStringLiteral("color")},
         QCoreApplication::translate("StartOptions", "The colour to make transparent: one of %1, #RRGGBB or #RRRRGGGGBBBB; "

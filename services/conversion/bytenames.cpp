@@ -70,6 +70,25 @@ QString decode(const QByteArray &bytes)
     return carried;
 }
 
+QByteArray encode(const QString &name)
+{
+    if (!holdsRawBytes(name))
+        return QFile::encodeName(name);
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype textFrom = 0;
+    for (qsizetype index = 0; index < name.size(); ++index) {
+        const int raw = rawByteAt(name, index);
+        if (raw < 0)
+            continue;
+        bytes += QStringView(name).sliced(textFrom, index - textFrom).toUtf8();
+        bytes += char(raw);
+        textFrom = index + 1;
+    }
+    bytes += QStringView(name).sliced(textFrom).toUtf8();
+    return bytes;
+}
+
 int rawByteAt(const QString &name, qsizetype index)
 {
     const char16_t code = name.at(index).unicode();

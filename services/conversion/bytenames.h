@@ -15,6 +15,8 @@ namespace ByteNames {
 // The name of these bytes: the text the system gives them when they are UTF-8, else the
 // text with each byte outside a valid UTF-8 sequence carried as above.
 QString decode(const QByteArray &bytes);
+// The bytes of a name: the reverse of decode(), each carried byte put back as it was.
+QByteArray encode(const QString &name);
 // True when the name holds a byte carried as above.
 bool holdsRawBytes(const QString &name);
 // The byte a lone code U+DC80 to U+DCFF carries; -1 for any other code at that position (a

@@ -5,6 +5,7 @@
 #include "core/dialogs.h"
 #include "core/paths.h"
 #include "core/userchoices.h"
+#include "services/conversion/bytenames.h"
 #include "services/conversion/converterpool.h"
 #include "services/conversion/converterprocess.h"
 #include "services/conversion/heldfolder.h"
@@ -331,10 +332,14 @@ void ConversionRun::chooseOutput(int position, const FileListModel::Entry &liste
         return;
     }
     // The folders are made only when the file's turn comes: a run stopped early leaves none for
-    // the files it did not reach.
-    entry.folder = intoFolder ? outputFolder(destination, entry.refusal) : besideFolder(entry.input, entry.refusal);
-    if (!entry.folder)
-        return;
+    // the files it did not reach. Nor for a file whose path holds bytes that are not UTF-8 text:
+    // the system cannot be handed its name, and the batch fails it before any folder is used.
+    if (!ByteNames::holdsRawBytes(entry.input)) {
+        entry.folder =
+            intoFolder ? outputFolder(destination, entry.refusal) : besideFolder(entry.input, entry.refusal);
+        if (!entry.folder)
+            return;
+    }
     entry.output = output.path;
     entry.savedAsPng = output.savedAsPng;
 }

@@ -6,6 +6,7 @@
 #include "services/folders/folderwalk.h"
 #include "services/folders/listingorder.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -16,11 +17,22 @@ namespace {
 // lay out and repaint the growing list far more often than anyone sees.
 constexpr qint64 kListingPauseMs = 30;
 
+QString lockFileLeftOut()
+{
+    return QCoreApplication::translate("FolderTreeAdder",
+                                       "names beginning with ~ (lock and backup files) are left out of folders");
+}
+
 } // namespace
 
 FolderTreeAdder::FolderTreeAdder(FileListModel &list)
     : m_list(list)
 {
+}
+
+void FolderTreeAdder::accountForEveryFile(WalkContext::Report report)
+{
+    m_walk.accountForEveryFile(std::move(report));
 }
 
 void FolderTreeAdder::abandon()
@@ -54,14 +66,20 @@ bool FolderTreeAdder::addTree(StepGuard &guard, const QString &folder, const QSt
         // being looked up once more, which on a tree of many thousands of files would take
         // longer than the listing itself.
         QStringList names;
-        guard.run(Step::ListFolderFiles, [&] { names = listFilesInFolder(dir, pattern); });
+        if (m_walk.accountsForEveryFile())
+            names = listEveryFileInFolder(dir, pattern, m_walk);
+        else
+            guard.run(Step::ListFolderFiles, [&] { names = listFilesInFolder(dir, pattern); });
         order.sortNames(names);
         for (const QString &name : std::as_const(names)) {
-            if (name.startsWith(QLatin1Char('~')))
+            const QString path = NormalizePath(dir + QLatin1Char('/') + name);
+            if (name.startsWith(QLatin1Char('~'))) {
+                m_walk.tell(path, WalkContext::Untaken::LeftOut, lockFileLeftOut());
                 continue;
+            }
             // Hidden files (a leading dot) are added like any other: no attribute of a file
             // keeps it out.
-            items.append(NormalizePath(dir + QLatin1Char('/') + name));
+            items.append(path);
         }
         if (sincePause.elapsed() >= kListingPauseMs) {
             addFound();

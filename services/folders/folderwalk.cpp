@@ -2,11 +2,11 @@
 
 #include "core/paths.h"
 #include "core/steperror.h"
+#include "services/conversion/bytenames.h"
 #include "services/folders/walkcontext.h"
 #include "services/folders/wildcardmatcher.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -45,8 +45,45 @@ bool hasControlChars(QStringView text)
     return false;
 }
 
+// The name of a directory entry as the walk hands it over: false when it is left out. A name
+// that is not UTF-8 text, or that holds control characters, is carried exactly (see
+// ByteNames) when every file is accounted for, and left out otherwise. *text is the name as
+// a pattern is matched against: bytes that are not UTF-8 stand there as U+FFFD, since a
+// regular expression takes only whole characters.
+bool walkedName(QByteArrayView raw, bool accountForEveryFile, bool controlCharsAllowed, QString *name,
+                QString *text)
+{
+    bool decoded = false;
+    *text = decodeName(raw, &decoded);
+    *name = *text;
+    if (!decoded) {
+        if (!accountForEveryFile)
+            return false;
+        *name = ByteNames::decode(raw.toByteArray());
+    }
+    return controlCharsAllowed || accountForEveryFile || !hasControlChars(*text);
+}
+
+// Whether a path, which may hold bytes that are not UTF-8, is a folder now.
+bool isFolder(const QString &path)
+{
+    struct stat info;
+    return ::stat(ByteNames::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+QString tooLong()
+{
+    return QCoreApplication::translate("AddFolder", "path too long");
+}
+
+QString unreadable(int error)
+{
+    return QCoreApplication::translate("AddFolder", "this folder cannot be read: %1")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
 // Folders are read with readdir itself rather than QDirIterator: the walk needs each name's
-// raw bytes (to leave out names that are not UTF-8), the folder's descriptor (kernel file
+// raw bytes (to carry or leave out names that are not UTF-8), the folder's descriptor (kernel file
 // systems, links back up) and the kind the listing reports for each entry, which spares a
 // look-up per file and keeps the 100,000-file walk of bench/walk_bench.sh within 5x `find`.
 class DirHandle
@@ -137,7 +174,7 @@ bool leadsBackUp(const QString &folder, const struct stat &target)
     for (;;) {
         path = WithoutTrailingSlash(path);
         struct stat info;
-        if (::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_dev == target.st_dev
+        if (::stat(ByteNames::encode(path).constData(), &info) == 0 && info.st_dev == target.st_dev
             && info.st_ino == target.st_ino)
             return true;
         const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -147,9 +184,11 @@ bool leadsBackUp(const QString &folder, const struct stat &target)
     }
 }
 
-// Appends folder + name + "/" to found for every sub-folder that may be walked. Returns 0, or
-// the error that ended the listing early.
-int appendSubfoldersOf(DIR *dir, const QString &folder, QStringList &found, WalkContext &context)
+// Appends folder + name + "/" to found for every sub-folder that may be walked; nativeSize is
+// the length in bytes of folder as the system takes it. Returns 0, or the error that ended the
+// listing early.
+int appendSubfoldersOf(DIR *dir, const QString &folder, qsizetype nativeSize, QStringList &found,
+                       WalkContext &context)
 {
     const int fd = ::dirfd(dir);
     for (;;) {
@@ -167,12 +206,17 @@ int appendSubfoldersOf(DIR *dir, const QString &folder, QStringList &found, Walk
         context.yield();
         if (context.stopped())
             return 0;
-        bool decoded = false;
-        const QString name = decodeName(raw, &decoded);
-        if (raw.size() > kMaxNameBytes || !decoded || hasControlChars(name))
+        QString name;
+        QString text;
+        if (raw.size() > kMaxNameBytes || !walkedName(raw, context.accountsForEveryFile(), false, &name, &text))
             continue;
         if (isLink && leadsBackUp(folder, target))
             continue;
+        // The system names no folder by a path this long, nor anything in it.
+        if (nativeSize + raw.size() + 1 >= kMaxPathBytes) {
+            context.tell(folder + name, WalkContext::Untaken::Unreachable, tooLong());
+            continue;
+        }
         found.append(folder + name + QLatin1Char('/'));
     }
 }
@@ -200,9 +244,9 @@ void collectSubfolders(QStringList &folders, bool recurse, WalkContext &context)
         if (context.stopped())
             return;
         const QString folder = folders.at(i);
-        if (!IsFolder(folder))
+        if (!isFolder(folder))
             continue;
-        const QByteArray native = QFile::encodeName(folder);
+        const QByteArray native = ByteNames::encode(folder);
         if (native.size() >= kMaxPathBytes)
             continue;
         const DirHandle dir(native);
@@ -213,9 +257,12 @@ void collectSubfolders(QStringList &folders, bool recurse, WalkContext &context)
         // Hidden folders are walked like any other: the system has no attribute that keeps a
         // folder out of the walk. A folder of the kernel's own file systems stays, unlisted.
         if (dir.get() && !isKernelFileSystem(::dirfd(dir.get())))
-            failure = appendSubfoldersOf(dir.get(), folder, found, context);
+            failure = appendSubfoldersOf(dir.get(), folder, native.size(), found, context);
         if (failure == EACCES || failure == ENOENT) {
-            // Not readable, or gone since it was found: it is no longer part of the list.
+            // Not readable, or gone since it was found: it is no longer part of the list. A
+            // folder that is there but cannot be read holds files that are not handed over.
+            if (failure == EACCES)
+                context.tell(WithoutTrailingSlash(folder), WalkContext::Untaken::Unreachable, unreadable(failure));
             const qsizetype at = folders.indexOf(folder);
             if (at >= 0) {
                 folders.removeAt(at);
@@ -233,36 +280,39 @@ void collectSubfolders(QStringList &folders, bool recurse, WalkContext &context)
     for (const QString &entry : std::as_const(found)) {
         if (context.stopped())
             return;
-        if (!IsFolder(entry))
+        if (!isFolder(entry))
             continue;
         context.yield();
         folders.append(entry);
     }
 }
 
-QStringList listFilesInFolder(const QString &folder, const QString &pattern)
+namespace {
+
+// The files of a folder as listFilesInFolder() gives them; with context, as
+// listEveryFileInFolder() does. Returns 0, or the error that kept the folder from being listed.
+int listFiles(const QString &folder, const QString &pattern, const WalkContext *context, QStringList &names)
 {
-    const DirHandle dir(QFile::encodeName(WithTrailingSlash(folder)));
+    const QString path = WithTrailingSlash(folder);
+    const QByteArray native = ByteNames::encode(path);
+    const DirHandle dir(native);
     if (!dir.get())
-        throw StepError(listingError(folder, errno));
+        return errno;
     const int fd = ::dirfd(dir.get());
     const WildcardMatcher matcher(pattern);
+    const bool accountForEveryFile = context != nullptr;
 
-    QStringList names;
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                throw StepError(listingError(folder, errno));
-            break;
-        }
+        if (!entry)
+            return errno;
         if (entry->d_type == DT_DIR)
             continue;
         const QByteArrayView raw(entry->d_name, qsizetype(std::strlen(entry->d_name)));
-        bool decoded = false;
-        const QString name = decodeName(raw, &decoded);
-        if (!decoded || !matcher.matches(name))
+        QString name;
+        QString text;
+        if (!walkedName(raw, accountForEveryFile, true, &name, &text) || !matcher.matches(text))
             continue;
         // Only existing files count: not folders, pipes, devices or links that lead nowhere.
         // The listing names most entries' kind itself, read at this very moment; a link, or
@@ -272,7 +322,34 @@ QStringList listFilesInFolder(const QString &folder, const QString &pattern)
             if (::fstatat(fd, entry->d_name, &info, 0) != 0 || !S_ISREG(info.st_mode))
                 continue;
         }
+        // Its path is too long for the system to name: found, but no path can hand it over.
+        if (native.size() + raw.size() >= kMaxPathBytes) {
+            if (context)
+                context->tell(path + name, WalkContext::Untaken::Unreachable, tooLong());
+            continue;
+        }
         names.append(name);
+    }
+}
+
+} // namespace
+
+QStringList listFilesInFolder(const QString &folder, const QString &pattern)
+{
+    QStringList names;
+    const int error = listFiles(folder, pattern, nullptr, names);
+    if (error != 0)
+        throw StepError(listingError(folder, error));
+    return names;
+}
+
+QStringList listEveryFileInFolder(const QString &folder, const QString &pattern, const WalkContext &context)
+{
+    QStringList names;
+    const int error = listFiles(folder, pattern, &context, names);
+    if (error != 0) {
+        context.tell(WithoutTrailingSlash(folder), WalkContext::Untaken::Unreachable, unreadable(error));
+        return {};
     }
     return names;
 }

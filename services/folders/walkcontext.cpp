@@ -6,3 +6,9 @@ void WalkContext::yield()
 {
     QCoreApplication::processEvents();
 }
+
+void WalkContext::tell(const QString &path, Untaken untaken, const QString &reason) const
+{
+    if (m_report)
+        m_report(path, untaken, reason);
+}

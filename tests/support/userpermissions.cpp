@@ -1,6 +1,7 @@
 #include "support/userpermissions.h"
 
 #include <linux/capability.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -44,4 +45,13 @@ UserPermissions::~UserPermissions()
         capabilities.data[0].effective = m_effective;
         static_cast<void>(capabilities.write());
     }
+}
+
+bool UserPermissions::holdProgramToPermissions()
+{
+    if (::geteuid() != 0)
+        return true;
+    // A program started by root gets the rights of this bounding set only.
+    return ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0
+        && ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
 }

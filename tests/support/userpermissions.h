@@ -18,6 +18,12 @@ public:
     // False when root could not give up its override: the test cannot show the fault.
     bool apply() const { return m_apply; }
 
+    // For a program a test starts: called in the new process before it runs the program
+    // (QProcess::setChildProcessModifier), so that the program, and every process it starts in
+    // turn, is held to file permissions as an ordinary user is. Run as root, the override is
+    // taken out of the rights a program may ever have. False when that could not be done.
+    static bool holdProgramToPermissions();
+
 private:
     bool m_apply = false;
     bool m_dropped = false;

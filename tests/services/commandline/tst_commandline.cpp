@@ -3,7 +3,9 @@
 #include "core/colourtable.h"
 #include "services/conversion/jobfolder.h"
 #include "services/conversion/resultorigin.h"
+#include "support/deepchain.h"
 #include "support/sandbox.h"
+#include "support/userpermissions.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -110,6 +112,10 @@ private slots:
     void killedInTheMiddle();
     void namesWithControlCharacters_data();
     void namesWithControlCharacters();
+    void namesQuotedApart_data();
+    void namesQuotedApart();
+    void folderArgumentsAccountForEveryFile_data();
+    void folderArgumentsAccountForEveryFile();
     void filesFrom_data();
     void filesFrom();
     void jsonCarriesNamesExactly_data();
@@ -127,8 +133,10 @@ private:
         QByteArray outBytes;
     };
     static QProcessEnvironment environment(const QString &converter = QString());
+    // As an ordinary user, the program meets file permissions as such a user does, also when
+    // the test runs as root.
     Result run(const Sandbox &sandbox, const QStringList &arguments, const QString &converter = QString(),
-               int errorTerminal = -1, const QByteArray &standardInput = QByteArray());
+               int errorTerminal = -1, const QByteArray &standardInput = QByteArray(), bool asOrdinaryUser = false);
     static void draw(const Sandbox &sandbox, const QStringList &drawings);
     // Every file below the sandbox but its home, config and application folders, relative, sorted.
     static QStringList writtenFiles(const Sandbox &sandbox);
@@ -144,6 +152,8 @@ private:
 
     QString m_program;
     QString m_console; // the command line's program that the starter runs
+    // The exit code of a program that could not be started as an ordinary user.
+    static constexpr int kNoOrdinaryUser = 125;
 };
 
 void TestCommandLine::initTestCase()
@@ -212,13 +222,17 @@ QProcessEnvironment TestCommandLine::environment(const QString &converter)
 
 TestCommandLine::Result TestCommandLine::run(const Sandbox &sandbox, const QStringList &arguments,
                                              const QString &converter, int errorTerminal,
-                                             const QByteArray &standardInput)
+                                             const QByteArray &standardInput, bool asOrdinaryUser)
 {
     QProcess program;
     program.setProcessEnvironment(environment(converter));
     program.setWorkingDirectory(sandbox.path());
-    if (errorTerminal >= 0)
-        program.setChildProcessModifier([errorTerminal] { ::dup2(errorTerminal, STDERR_FILENO); });
+    program.setChildProcessModifier([errorTerminal, asOrdinaryUser] {
+        if (errorTerminal >= 0)
+            ::dup2(errorTerminal, STDERR_FILENO);
+        if (asOrdinaryUser && !UserPermissions::holdProgramToPermissions())
+            ::_exit(kNoOrdinaryUser);
+    });
     program.start(m_program, arguments);
     program.write(standardInput);
     program.closeWriteChannel();
@@ -1093,6 +1107,238 @@ void TestCommandLine::namesWithControlCharacters()
     QVERIFY(QFileInfo::exists(sandbox.path("out/" + name + ".png")));
 }
 
+void TestCommandLine::namesQuotedApart_data()
+{
+    QTest::addColumn<QByteArrayList>("names"); // the pictures in in/, their names as bytes
+    QTest::addColumn<QStringList>("lines");    // the summary's lines but the last, {root} for the sandbox
+
+    const QString notText = QStringLiteral(": its name is not UTF-8 text, so it cannot be opened");
+    QTest::newRow("two names that are not UTF-8, one byte apart")
+        << QByteArrayList{"bad\xff.png", "bad\xfe.png"}
+        << QStringList{"failed: $'{root}/in/bad\\xfe.png'" + notText, "failed: $'{root}/in/bad\\xff.png'" + notText};
+    QTest::newRow("not UTF-8 beside a line feed")
+        << QByteArrayList{"caf\xe9\nb.png"} << QStringList{"failed: $'{root}/in/caf\\xe9\\nb.png'" + notText};
+    QTest::newRow("a line feed") << QByteArrayList{"a\nb.jpg"}
+                                 << QStringList{"saved as PNG: $'{root}/in/a\\nb.jpg' -> $'{root}/out/a\\nb.png'"};
+    QTest::newRow("a plain name stays as it is")
+        << QByteArrayList{"plain ü.jpg"} << QStringList{"saved as PNG: {root}/in/plain ü.jpg -> {root}/out/plain ü.png"};
+}
+
+// A name is bytes. Printed as a terminal shows them, names that are not UTF-8 text would look
+// alike; every line quotes them as a shell does, \xff for such a byte, and the shell gives
+// the name back. Here the names come from a folder walk, which hands them over as they are.
+void TestCommandLine::namesQuotedApart()
+{
+    QFETCH(QByteArrayList, names);
+    QFETCH(QStringList, lines);
+
+    Sandbox sandbox;
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    const QByteArray in = QFile::encodeName(sandbox.path("in/"));
+    // Qt cannot name the files to remove them with the sandbox.
+    const auto removeIn = qScopeGuard([&] { QProcess::execute(QStringLiteral("rm"), {"-rf", sandbox.path("in")}); });
+    for (const QByteArray &name : names) {
+        draw(sandbox, {name.endsWith(".jpg") ? "in/plain.jpg=white" : "in/plain.png=white"});
+        QVERIFY(::rename(QFile::encodeName(sandbox.path(name.endsWith(".jpg") ? "in/plain.jpg" : "in/plain.png"))
+                             .constData(),
+                         (in + name).constData())
+                == 0);
+    }
+    int terminal = -1;
+    int errorEnd = -1;
+    QVERIFY(::openpty(&terminal, &errorEnd, nullptr, nullptr, nullptr) == 0);
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "in"}, QString(), errorEnd);
+    ::close(errorEnd);
+    QByteArray progress;
+    char buffer[4096];
+    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
+    for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
+        progress.append(buffer, got);
+    ::close(terminal);
+
+    QStringList expected = lines;
+    expected.replaceInStrings(QStringLiteral("{root}"), sandbox.path());
+    const qsizetype failed = expected.filter(QRegularExpression(QStringLiteral("^failed: "))).size();
+    QStringList printed = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!printed.isEmpty());
+    QCOMPARE(printed.takeLast(), QStringLiteral("converted: %1, failed: %2").arg(names.size() - failed).arg(failed));
+    printed.sort();
+    expected.sort();
+    QCOMPARE(printed, expected);
+    QCOMPARE(result.exitCode, failed > 0 ? 1 : 0);
+
+    // A shell reads each quoted name back as the name's bytes.
+    for (const QString &line : std::as_const(expected)) {
+        const QRegularExpressionMatch quoted = QRegularExpression(QStringLiteral("^[^$]*(\\$'[^ ]*')")).match(line);
+        if (!quoted.hasMatch())
+            continue;
+        QProcess shell;
+        shell.start(QStringLiteral("bash"), {"-c", "printf %s " + quoted.captured(1)});
+        QVERIFY(shell.waitForFinished(30000));
+        const QByteArray bytes = shell.readAllStandardOutput();
+        QVERIFY2(names.contains(bytes.mid(in.size())) && bytes.startsWith(in), bytes.toPercentEncoding().constData());
+    }
+    // The progress line quotes them too, and stays one line.
+    progress.replace("\r\x1b[K", "");
+    for (const char c : std::as_const(progress))
+        QVERIFY2(uchar(c) >= 0x20 && c != 0x7f && c != '\xff' && c != '\xfe' && c != '\xe9',
+                 progress.toPercentEncoding().constData());
+    if (names.first().startsWith("bad"))
+        QVERIFY2(progress.contains("Processing: bad$'\\xff'.png") && progress.contains("Processing: bad$'\\xfe'.png"),
+                 progress.constData());
+}
+
+void TestCommandLine::folderArgumentsAccountForEveryFile_data()
+{
+    QTest::addColumn<QByteArrayList>("files"); // pictures below in/, names as bytes
+    QTest::addColumn<QString>("unreadable");   // a folder below in/ that cannot be read ("." for in/ itself)
+    QTest::addColumn<int>("deepLevels");       // a chain of folders below in/ that goes past the longest path
+    QTest::addColumn<QStringList>("converted"); // the files below in/ that are converted
+    QTest::addColumn<QStringList>("failed");    // the summary's failed lines, {root} for the sandbox
+    QTest::addColumn<QStringList>("skipped");   // the files below in/ that are reported skipped
+
+    const QString notText = QStringLiteral(": its name is not UTF-8 text, so it cannot be opened");
+    QTest::newRow("a name that is not UTF-8") << QByteArrayList{"a.png", "bad\xff.png"} << QString() << 0
+                                              << QStringList{"a.png"}
+                                              << QStringList{"failed: $'{root}/in/bad\\xff.png'" + notText}
+                                              << QStringList();
+    QTest::newRow("a folder whose name is not UTF-8, holding files")
+        << QByteArrayList{"a.png", "dir\xfe/b.png", "dir\xfe/c.png"} << QString() << 0 << QStringList{"a.png"}
+        << QStringList{"failed: $'{root}/in/dir\\xfe/b.png'" + notText,
+                       "failed: $'{root}/in/dir\\xfe/c.png'" + notText}
+        << QStringList();
+    QTest::newRow("a folder whose name holds a line feed") << QByteArrayList{"x\ny/b.png"} << QString() << 0
+                                                           << QStringList{"x\ny/b.png"} << QStringList()
+                                                           << QStringList();
+    QTest::newRow("lock files left out, reported skipped")
+        << QByteArrayList{"~x.png", "a.png", "sub/~y.png"} << QString() << 0 << QStringList{"a.png"} << QStringList()
+        << QStringList{"~x.png", "sub/~y.png"};
+    QTest::newRow("nothing but a lock file") << QByteArrayList{"~x.png"} << QString() << 0 << QStringList()
+                                             << QStringList() << QStringList{"~x.png"};
+    QTest::newRow("a lock file beside a folder that cannot be read")
+        << QByteArrayList{"~x.png", "locked/b.png"} << QStringLiteral("locked") << 0 << QStringList()
+        << QStringList{"failed: {root}/in/locked: this folder cannot be read: Permission denied"}
+        << QStringList{"~x.png"};
+    QTest::newRow("a tree deeper than the longest path")
+        << QByteArrayList{"a.png"} << QString() << 24 << QStringList{"a.png"} << QStringList() << QStringList();
+    QTest::newRow("a folder that cannot be read")
+        << QByteArrayList{"a.png", "locked/b.png", "locked/c.png"} << QStringLiteral("locked") << 0
+        << QStringList{"a.png"}
+        << QStringList{"failed: {root}/in/locked: this folder cannot be read: Permission denied"} << QStringList();
+    QTest::newRow("the folder given cannot be read")
+        << QByteArrayList{"a.png"} << QStringLiteral(".") << 0 << QStringList()
+        << QStringList{"failed: {root}/in: this folder cannot be read: Permission denied"} << QStringList();
+}
+
+// Every file below a folder of the command line is accounted for, in the summary, in the JSON
+// lines and in the exit code: converted, failed with its reason, whatever its name or depth, or
+// skipped as a lock file, which fails nothing. The program runs as an ordinary user, for whom
+// an unreadable folder is unreadable.
+void TestCommandLine::folderArgumentsAccountForEveryFile()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, unreadable);
+    QFETCH(int, deepLevels);
+    QFETCH(QStringList, converted);
+    QFETCH(QStringList, failed);
+    QFETCH(QStringList, skipped);
+
+    Sandbox sandbox;
+    QDir(sandbox.path()).mkpath(QStringLiteral("out"));
+    QDir(sandbox.path()).mkpath(QStringLiteral("in"));
+    const QByteArray in = QFile::encodeName(sandbox.path("in/"));
+    // Qt cannot name the files to remove them with the sandbox.
+    const auto removeIn = qScopeGuard([&] { QProcess::execute(QStringLiteral("rm"), {"-rf", sandbox.path("in")}); });
+    draw(sandbox, {"picture.png=white"});
+    const QByteArray picture = readBytes(sandbox.path("picture.png"));
+    for (const QByteArray &file : files) {
+        const qsizetype slash = file.lastIndexOf('/');
+        if (slash > 0)
+            ::mkdir((in + file.left(slash)).constData(), 0755);
+        QFile::copy(sandbox.path("picture.png"), sandbox.path("in/plain.png"));
+        QVERIFY(::rename(QFile::encodeName(sandbox.path("in/plain.png")).constData(), (in + file).constData()) == 0);
+    }
+    QStringList inputs = withFolder(sandbox.path("in"), converted);
+    skipped = withFolder(sandbox.path("in"), skipped);
+    failed.replaceInStrings(QStringLiteral("{root}"), sandbox.path());
+    std::optional<DeepChain> chain;
+    if (deepLevels > 0) {
+        // Each folder is named as far as the system names paths; a folder beyond that fails
+        // itself, and a file whose own path is beyond it fails alone.
+        chain.emplace(sandbox.path("in"), deepLevels, picture);
+        for (qsizetype level = 0; level < chain->paths().size(); ++level) {
+            const QString folder = chain->paths().at(level);
+            const QString file = chain->files().at(level);
+            if (QFile::encodeName(folder).size() + 1 >= 4096) {
+                failed << QStringLiteral("failed: %1: path too long").arg(folder);
+                break;
+            }
+            if (QFile::encodeName(file).size() >= 4096)
+                failed << QStringLiteral("failed: %1: path too long").arg(file);
+            else
+                inputs << file;
+        }
+        QVERIFY(inputs.size() > 10 && inputs.size() < deepLevels);
+    }
+    const QByteArray locked = unreadable.isEmpty() ? QByteArray() : in + QFile::encodeName(unreadable);
+    if (!locked.isEmpty())
+        QVERIFY(::chmod(locked.constData(), 0) == 0);
+    const auto restore = qScopeGuard([&] {
+        if (!locked.isEmpty())
+            ::chmod(locked.constData(), 0755);
+    });
+
+    const Result result = run(sandbox, {"--convert", "--output", "out", "in"}, QString(), -1, QByteArray(), true);
+    if (result.exitCode == kNoOrdinaryUser)
+        QSKIP("Running as root, and root's override of file permissions cannot be given up here.");
+
+    // What the walk could not hand over comes first, then the run's own failures.
+    QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    // Skipped files are counted, each of them with no line of its own.
+    QString counts = QStringLiteral("converted: %1, failed: %2").arg(inputs.size()).arg(failed.size());
+    if (!skipped.isEmpty())
+        counts += QStringLiteral(", skipped: %1").arg(skipped.size());
+    QCOMPARE(lines.takeLast(), counts);
+    QCOMPARE(QSet<QString>(lines.cbegin(), lines.cend()), QSet<QString>(failed.cbegin(), failed.cend()));
+    QCOMPARE(lines.size(), failed.size());
+    QCOMPARE(result.exitCode, failed.isEmpty() ? 0 : 1);
+    QStringList results;
+    for (const QString &input : std::as_const(inputs)) {
+        const QString output = sandbox.path("out/") + QFileInfo(input).fileName();
+        results.append(QFileInfo(output).fileName());
+        const QString fault = transparencyFault(input, output);
+        QVERIFY2(fault.isEmpty(), qPrintable(input + QLatin1String(": ") + fault));
+    }
+    results.sort();
+    QCOMPARE(entries(sandbox.path("out")), results);
+
+    // The JSON lines tell the same: a line for each file, and the same counts.
+    const Result json =
+        run(sandbox, {"--convert", "--output", "out", "--json", "in"}, QString(), -1, QByteArray(), true);
+    QCOMPARE(json.exitCode, result.exitCode);
+    const QList<QByteArray> reported = json.outBytes.split('\n');
+    QCOMPARE(reported.count(QByteArray()), 1); // after the last line
+    qsizetype failedLines = 0;
+    for (const QByteArray &line : reported)
+        failedLines += line.contains("\"status\":\"failed\"") ? 1 : 0;
+    QCOMPARE(failedLines, failed.size());
+    for (const QString &file : std::as_const(skipped)) {
+        const QByteArray line = "{\"input\":\"" + file.toUtf8()
+                                + "\",\"output\":null,\"status\":\"skipped\",\"reason\":\"names beginning with ~ "
+                                  "(lock and backup files) are left out of folders\",\"savedAsPng\":false}";
+        QVERIFY2(reported.contains(line), line.constData());
+    }
+    QCOMPARE(reported.size(), inputs.size() + failed.size() + skipped.size() + 2);
+    QCOMPARE(reported.at(reported.size() - 2),
+             QStringLiteral("{\"summary\":true,\"converted\":%1,\"failed\":%2,\"skipped\":%3}")
+                 .arg(inputs.size())
+                 .arg(failed.size())
+                 .arg(skipped.size())
+                 .toUtf8());
+}
+
 void TestCommandLine::filesFrom_data()
 {
     QTest::addColumn<QByteArray>("list");       // the list's bytes
@@ -1118,6 +1364,9 @@ void TestCommandLine::filesFrom_data()
                                                     << QStringList{"in/b c.png", "in/a.png"};
     QTest::newRow("a folder in the list is walked") << QByteArray("in/sub\n") << true << QStringList()
                                                     << QStringList{"in/sub/f.png"};
+    // Only a folder leaves out the names beginning with "~": named, a lock file is converted.
+    QTest::newRow("lock files named in the list and on the command line")
+        << QByteArray("in/~g.png\n") << false << QStringList{"in/~h.png"} << QStringList{"in/~h.png", "in/~g.png"};
     QTest::newRow("an empty list") << QByteArray() << false << QStringList() << QStringList();
 }
 
@@ -1131,7 +1380,8 @@ void TestCommandLine::filesFrom()
     QFETCH(QStringList, converted);
 
     Sandbox sandbox;
-    draw(sandbox, {"in/a.png=white", "in/b c.png=white", "in/d\ne.png=white", "in/sub/f.png=white"});
+    draw(sandbox, {"in/a.png=white", "in/b c.png=white", "in/d\ne.png=white", "in/sub/f.png=white", "in/~g.png=white",
+                   "in/~h.png=white"});
     QDir(sandbox.path()).mkpath(QStringLiteral("out"));
     if (!fromStandardInput)
         sandbox.writeFile(QStringLiteral("list"), list);

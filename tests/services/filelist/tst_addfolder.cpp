@@ -5,6 +5,7 @@
 #include "services/filelist/addfoldercommand.h"
 #include "services/filelist/filelistmodel.h"
 #include "services/filelist/foldertreeadder.h"
+#include "support/deepchain.h"
 #include "support/testhelpers.h"
 #include "support/sandbox.h"
 #include "support/scripteddialogs.h"
@@ -13,8 +14,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace TestHelpers;
@@ -48,44 +47,6 @@ QString makeTree(const Sandbox &sandbox)
     ::symlink(QFile::encodeName(tree).constData(), QFile::encodeName(tree + "/loop").constData());
     return tree;
 }
-
-// A chain of folders, each holding f.png, that goes past the longest path the system takes.
-// It is made and removed step by step from open folders, since its deep paths cannot be named.
-class DeepChain
-{
-public:
-    DeepChain(const QString &base, int levels)
-    {
-        int fd = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY);
-        m_fds.append(fd);
-        QString path = base;
-        const QByteArray name(200, 'd');
-        for (int level = 0; level < levels; ++level) {
-            ::mkdirat(fd, name.constData(), 0755);
-            fd = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
-            m_fds.append(fd);
-            path += QLatin1Char('/') + QString::fromLatin1(name);
-            m_paths.append(path);
-            ::close(::openat(fd, "f.png", O_WRONLY | O_CREAT, 0644));
-        }
-    }
-    ~DeepChain()
-    {
-        const QByteArray name(200, 'd');
-        for (qsizetype i = m_fds.size() - 1; i >= 0; --i) {
-            ::unlinkat(m_fds.at(i), "f.png", 0);
-            if (i + 1 < m_fds.size())
-                ::unlinkat(m_fds.at(i), name.constData(), AT_REMOVEDIR);
-            ::close(m_fds.at(i));
-        }
-    }
-    // The folders of the chain, from the top down.
-    const QStringList &paths() const { return m_paths; }
-
-private:
-    QList<int> m_fds;
-    QStringList m_paths;
-};
 
 } // namespace
 
@@ -227,10 +188,10 @@ void TestAddFolder::pathLengthLimit()
     // Every file whose path the system can still name is added, from the top down; the
     // folders beyond the limit are left out without a message.
     QStringList expected;
-    for (const QString &folder : chain.paths())
-        if (QFile::encodeName(folder + "/f.png").size() < 4096)
-            expected << folder + "/f.png";
-    QVERIFY(expected.size() >= 10 && expected.size() < chain.paths().size());
+    for (const QString &file : chain.files())
+        if (QFile::encodeName(file).size() < 4096)
+            expected << file;
+    QVERIFY(expected.size() >= 10 && expected.size() < chain.files().size());
     QCOMPARE(add.list.texts(), expected);
     QVERIFY(add.dialogs.messages().isEmpty());
     QVERIFY(!add.busy.isBusy());

@@ -1,8 +1,11 @@
 #include "core/steperror.h"
+#include "services/conversion/bytenames.h"
 #include "services/folders/folderwalk.h"
 #include "services/folders/walkcontext.h"
 #include "services/folders/wildcardmatcher.h"
+#include "support/deepchain.h"
 #include "support/scripteddialogs.h"
+#include "support/userpermissions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -93,6 +96,7 @@ private slots:
     void linkLoops();
     void kernelFileSystems();
     void unreadableFolder();
+    void everyFileAccountedFor();
     void yieldsAndStops();
 };
 
@@ -380,6 +384,83 @@ void TestFolderWalk::unreadableFolder()
     QCOMPARE(lines(output).size(), expected.size());
     QCOMPARE(asNobody(QStringLiteral("--list"), t + "/b", &output), 3);
     QVERIFY2(output.contains("Permission denied"), output.constData());
+}
+
+// A walk for the command line walks every name and tells of every place it cannot hand
+// over: names that are not UTF-8 text come carried (see ByteNames), an unreadable folder and a
+// path too long for the system are told with their reason.
+void TestFolderWalk::everyFileAccountedFor()
+{
+    QTemporaryDir tmp;
+    const QByteArray t = QFile::encodeName(tmp.path()) + "/T/";
+    for (const QByteArray &folder : {t, t + "bad\xffname", t + "bad\xffname/below", t + "line\nfeed", t + "locked"})
+        makeFolder(folder);
+    for (const QByteArray &file : {t + "bad\xffname/x\xfe.png", t + "bad\xffname/y.png", t + "locked/f.png"})
+        makeFile(file);
+    const auto removeBad = qScopeGuard([&] {
+        ::unlink((t + "bad\xffname/x\xfe.png").constData());
+        ::unlink((t + "bad\xffname/y.png").constData());
+        ::rmdir((t + "bad\xffname/below").constData());
+        ::rmdir((t + "bad\xffname").constData());
+    });
+    const DeepChain chain(QFile::decodeName(t + "line\nfeed"), 4200 / 201 + 2);
+    const QString r = QFile::decodeName(t);
+    const QString bad = ByteNames::decode(t + "bad\xffname/");
+    QVERIFY(ByteNames::holdsRawBytes(bad));
+
+    QList<QPair<QString, QString>> told;
+    WalkContext context;
+    // The walk itself leaves nothing out by rule: whatever it tells, it could not reach.
+    context.accountForEveryFile([&](const QString &path, WalkContext::Untaken untaken, const QString &reason) {
+        QVERIFY(untaken == WalkContext::Untaken::Unreachable);
+        told.append({path, reason});
+    });
+    const QByteArray locked = t + "locked";
+    const auto restore = qScopeGuard([&] { ::chmod(locked.constData(), 0755); });
+    QVERIFY(::chmod(locked.constData(), 0) == 0);
+    QStringList folders{r};
+    {
+        const UserPermissions asUser;
+        if (!asUser.apply())
+            QSKIP("Running as root, and root's override of file permissions cannot be given up here.");
+        collectSubfolders(folders, true, context);
+    }
+
+    // Every folder the system can name is walked, and the first one it cannot is told.
+    QSet<QString> expected{r, bad, bad + "below/", r + "line\nfeed/"};
+    QString tooDeep;
+    for (const QString &folder : chain.paths()) {
+        if (QFile::encodeName(folder).size() + 1 >= 4096) {
+            tooDeep = folder;
+            break;
+        }
+        expected.insert(folder + "/");
+    }
+    QCOMPARE(asSet(folders), expected);
+    QCOMPARE(folders.size(), expected.size());
+    QCOMPARE(told, (QList<QPair<QString, QString>>{{r + "locked", "this folder cannot be read: Permission denied"},
+                                                   {tooDeep, "path too long"}}));
+
+    // The files of a folder: the name that is not UTF-8 comes carried; the window's listing
+    // leaves it out.
+    told.clear();
+    QCOMPARE(asSet(listEveryFileInFolder(bad, QStringLiteral("*.*"), context)),
+             (QSet<QString>{ByteNames::decode("x\xfe.png"), "y.png"}));
+    QCOMPARE(ByteNames::encode(bad + ByteNames::decode("x\xfe.png")), t + "bad\xffname/x\xfe.png");
+    QCOMPARE(listFilesInFolder(bad, QStringLiteral("*.*")), QStringList{"y.png"});
+    // A file whose own path is too long is told, whichever listing finds it; a folder that
+    // cannot be listed is told and gives nothing.
+    const QString lastNamed = chain.paths().at(chain.paths().indexOf(tooDeep) - 1);
+    const QString lastFile = chain.files().at(chain.paths().indexOf(tooDeep) - 1);
+    const QStringList lastFiles = listEveryFileInFolder(lastNamed, QStringLiteral("*.*"), context);
+    QCOMPARE(listFilesInFolder(lastNamed, QStringLiteral("*.*")), lastFiles);
+    QCOMPARE(lastFiles.isEmpty(), QFile::encodeName(lastFile).size() >= 4096);
+    QCOMPARE(listEveryFileInFolder(r + "gone", QStringLiteral("*.*"), context), QStringList());
+    QList<QPair<QString, QString>> expectedTold;
+    if (lastFiles.isEmpty())
+        expectedTold.append({lastFile, "path too long"});
+    expectedTold.append({r + "gone", "this folder cannot be read: No such file or directory"});
+    QCOMPARE(told, expectedTold);
 }
 
 void TestFolderWalk::yieldsAndStops()
