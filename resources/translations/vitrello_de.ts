@@ -22,6 +22,14 @@
         <source>The folder %1 cannot be listed: %2</source>
         <translation>Der Inhalt des Ordners %1 kann nicht gelesen werden: %2</translation>
     </message>
+    <message>
+        <source>path too long</source>
+        <translation>Pfad zu lang</translation>
+    </message>
+    <message>
+        <source>this folder cannot be read: %1</source>
+        <translation>dieser Ordner kann nicht gelesen werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>AddFolderCommand</name>
@@ -162,6 +170,10 @@ Try &quot;vitrello --help&quot;.
         <source>its name is not UTF-8 text, so it cannot be opened</source>
         <translation>sein Name ist kein UTF-8-Text, daher lässt es sich nicht öffnen</translation>
     </message>
+    <message>
+        <source>cannot write in %1: it is no longer the folder that was opened there</source>
+        <translation>in %1 kann nicht geschrieben werden: es ist nicht mehr der Ordner, der dort geöffnet wurde</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>
@@ -227,6 +239,14 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
         <source>%1 already has the result %2; to keep both, rename one of them</source>
         <translation>%1 hat bereits das Ergebnis %2; um beide zu behalten, eine der Dateien umbenennen</translation>
     </message>
+    <message>
+        <source>%1 is a symbolic link, and results are never written through links</source>
+        <translation>%1 ist eine symbolische Verknüpfung, und Ergebnisse werden nie durch Verknüpfungen geschrieben</translation>
+    </message>
+    <message>
+        <source>cannot write in %1: %2</source>
+        <translation>in %1 kann nicht geschrieben werden: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConvertCommand</name>
@@ -261,12 +281,12 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
         <translation>umgewandelt: %1, fehlgeschlagen: %2</translation>
     </message>
     <message>
-        <source>its result is there already, newer than the file</source>
-        <translation>sein Ergebnis ist schon da und neuer als die Datei</translation>
-    </message>
-    <message>
         <source>converted: %1, failed: %2, skipped: %3</source>
         <translation>umgewandelt: %1, fehlgeschlagen: %2, übersprungen: %3</translation>
+    </message>
+    <message>
+        <source>its result is there already, made from this file as it is now with the same choices</source>
+        <translation>sein Ergebnis ist schon da, aus dieser Datei in ihrem jetzigen Stand mit denselben Einstellungen gemacht</translation>
     </message>
 </context>
 <context>
@@ -418,6 +438,13 @@ Bitte Vitrello neu installieren und die Umwandlung erneut starten.</translation>
     <message>
         <source>Open Containing Folder</source>
         <translation>Übergeordneten Ordner öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTreeAdder</name>
+    <message>
+        <source>names beginning with ~ (lock and backup files) are left out of folders</source>
+        <translation>Namen, die mit ~ beginnen (Sperr- und Sicherungsdateien), werden in Ordnern ausgelassen</translation>
     </message>
 </context>
 <context>
@@ -909,10 +936,6 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
 <context>
     <name>StartOptions</name>
     <message>
-        <source>Convert the files and folders given, without a window, and end.</source>
-        <translation>Die angegebenen Dateien und Ordner ohne Fenster umwandeln und enden.</translation>
-    </message>
-    <message>
         <source>How far a colour may lie from it and still become transparent, in percent (0 to 100; 0, the default, is an exact match).</source>
         <translation>Wie weit eine Farbe davon abweichen darf und trotzdem transparent wird, in Prozent (0 bis 100; 0, der Standard, verlangt genaue Übereinstimmung).</translation>
     </message>
@@ -1006,10 +1029,6 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
         <translation>Auf der Standardausgabe als JSON berichten: ein Objekt pro Zeile für jede Datei, sobald sie fertig ist, und ein letztes für den ganzen Lauf.</translation>
     </message>
     <message>
-        <source>Skip a file whose result is there already and newer than the file.</source>
-        <translation>Eine Datei überspringen, deren Ergebnis schon da und neuer als die Datei ist.</translation>
-    </message>
-    <message>
         <source>%1 belongs with --convert.</source>
         <translation>%1 gehört zu --convert.</translation>
     </message>
@@ -1028,6 +1047,14 @@ Das Programm läuft weiter; nicht lesbare Einstellungen beginnen mit ihren Stand
     <message>
         <source>Unknown colour &quot;%1&quot;. Give one of %2, #RRGGBB, #RRRRGGGGBBBB or auto.</source>
         <translation>Unbekannte Farbe „%1“. Bitte eine von %2, #RRGGBB, #RRRRGGGGBBBB oder auto angeben.</translation>
+    </message>
+    <message>
+        <source>Convert the files given and every file in the folders given and below them, without a window, and end. Names beginning with ~ (lock and backup files) are left out of folders and reported skipped; a file given by its own path is converted whatever its name. A file below a folder that cannot be read or named fails with its reason.</source>
+        <translation>Die angegebenen Dateien und jede Datei in den angegebenen Ordnern und darunter ohne Fenster umwandeln und enden. Namen, die mit ~ beginnen (Sperr- und Sicherungsdateien), werden in Ordnern ausgelassen und als übersprungen gemeldet; eine mit ihrem eigenen Pfad angegebene Datei wird umgewandelt, wie immer sie heißt. Eine Datei unter einem Ordner, der nicht gelesen oder benannt werden kann, schlägt mit ihrem Grund fehl.</translation>
+    </message>
+    <message>
+        <source>Skip a file whose result is there already and carries, in its extended attribute user.vitrello.source, the record of this file as it is now (its absolute path, inode, size, modification and change times) and of the same choices (colour, tolerance, --background-only, --soft-edges, --trim and the result&apos;s format). A result without exactly that record (made by hand, from another file or with other choices, or on a file system without extended attributes) is converted again.</source>
+        <translation>Eine Datei überspringen, deren Ergebnis schon da ist und in seinem erweiterten Attribut user.vitrello.source den Nachweis dieser Datei in ihrem jetzigen Stand (absoluter Pfad, Inode, Größe, Änderungs- und Statusänderungszeit) und derselben Einstellungen trägt (Farbe, Toleranz, --background-only, --soft-edges, --trim und das Format des Ergebnisses). Ein Ergebnis ohne genau diesen Nachweis (von Hand, aus einer anderen Datei oder mit anderen Einstellungen gemacht, oder auf einem Dateisystem ohne erweiterte Attribute) wird erneut umgewandelt.</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,14 @@
         <source>The folder %1 cannot be listed: %2</source>
         <translation>Le contenu du dossier %1 ne peut pas être lu&#xa0;: %2</translation>
     </message>
+    <message>
+        <source>path too long</source>
+        <translation>chemin trop long</translation>
+    </message>
+    <message>
+        <source>this folder cannot be read: %1</source>
+        <translation>ce dossier ne peut pas être lu&#xa0;: %1</translation>
+    </message>
 </context>
 <context>
     <name>AddFolderCommand</name>
@@ -162,6 +170,10 @@ Essayez «&#xa0;vitrello --help&#xa0;».
         <source>its name is not UTF-8 text, so it cannot be opened</source>
         <translation>son nom n’est pas du texte UTF-8, il ne peut donc pas être ouvert</translation>
     </message>
+    <message>
+        <source>cannot write in %1: it is no longer the folder that was opened there</source>
+        <translation>impossible d’écrire dans %1&#xa0;: ce n’est plus le dossier qui y a été ouvert</translation>
+    </message>
 </context>
 <context>
     <name>ConversionRun</name>
@@ -227,6 +239,14 @@ Réinstallez Vitrello et relancez la conversion.</translation>
         <source>%1 already has the result %2; to keep both, rename one of them</source>
         <translation>%1 a déjà le résultat %2&#xa0;; pour garder les deux, renommez l’un des fichiers</translation>
     </message>
+    <message>
+        <source>%1 is a symbolic link, and results are never written through links</source>
+        <translation>%1 est un lien symbolique, et les résultats ne sont jamais écrits à travers un lien</translation>
+    </message>
+    <message>
+        <source>cannot write in %1: %2</source>
+        <translation>impossible d’écrire dans %1&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>ConvertCommand</name>
@@ -261,12 +281,12 @@ Réinstallez Vitrello et relancez la conversion.</translation>
         <translation>convertis&#xa0;: %1, échecs&#xa0;: %2</translation>
     </message>
     <message>
-        <source>its result is there already, newer than the file</source>
-        <translation>son résultat existe déjà, plus récent que le fichier</translation>
-    </message>
-    <message>
         <source>converted: %1, failed: %2, skipped: %3</source>
         <translation>convertis&#xa0;: %1, en échec&#xa0;: %2, sautés&#xa0;: %3</translation>
+    </message>
+    <message>
+        <source>its result is there already, made from this file as it is now with the same choices</source>
+        <translation>son résultat est déjà là, fait à partir de ce fichier tel qu’il est maintenant avec les mêmes choix</translation>
     </message>
 </context>
 <context>
@@ -418,6 +438,13 @@ Réinstallez Vitrello et relancez la conversion.</translation>
     <message>
         <source>Open Containing Folder</source>
         <translation>Ouvrir le dossier parent</translation>
+    </message>
+</context>
+<context>
+    <name>FolderTreeAdder</name>
+    <message>
+        <source>names beginning with ~ (lock and backup files) are left out of folders</source>
+        <translation>les noms commençant par ~ (fichiers de verrou et de sauvegarde) sont laissés de côté dans les dossiers</translation>
     </message>
 </context>
 <context>
@@ -909,10 +936,6 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
 <context>
     <name>StartOptions</name>
     <message>
-        <source>Convert the files and folders given, without a window, and end.</source>
-        <translation>Convertir les fichiers et dossiers donnés, sans fenêtre, puis se terminer.</translation>
-    </message>
-    <message>
         <source>How far a colour may lie from it and still become transparent, in percent (0 to 100; 0, the default, is an exact match).</source>
         <translation>Écart maximal d’une couleur pour qu’elle devienne quand même transparente, en pourcentage (0 à 100&#xa0;; 0, la valeur par défaut, exige une correspondance exacte).</translation>
     </message>
@@ -1006,10 +1029,6 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
         <translation>Rendre compte sur la sortie standard en JSON&#xa0;: un objet par ligne pour chaque fichier dès qu’il est traité, et un dernier pour l’ensemble.</translation>
     </message>
     <message>
-        <source>Skip a file whose result is there already and newer than the file.</source>
-        <translation>Sauter un fichier dont le résultat existe déjà et est plus récent que le fichier.</translation>
-    </message>
-    <message>
         <source>%1 belongs with --convert.</source>
         <translation>%1 va avec --convert.</translation>
     </message>
@@ -1028,6 +1047,14 @@ Le programme continue&#xa0;; les choix illisibles reprennent leur valeur par dé
     <message>
         <source>Unknown colour &quot;%1&quot;. Give one of %2, #RRGGBB, #RRRRGGGGBBBB or auto.</source>
         <translation>Couleur inconnue «&#xa0;%1&#xa0;». Donnez l’une de %2, #RRGGBB, #RRRRGGGGBBBB ou auto.</translation>
+    </message>
+    <message>
+        <source>Convert the files given and every file in the folders given and below them, without a window, and end. Names beginning with ~ (lock and backup files) are left out of folders and reported skipped; a file given by its own path is converted whatever its name. A file below a folder that cannot be read or named fails with its reason.</source>
+        <translation>Convertir les fichiers donnés et chaque fichier des dossiers donnés et de ceux en dessous, sans fenêtre, puis terminer. Les noms commençant par ~ (fichiers de verrou et de sauvegarde) sont laissés de côté dans les dossiers et signalés comme ignorés&#xa0;; un fichier donné par son propre chemin est converti quel que soit son nom. Un fichier sous un dossier qui ne peut être lu ou nommé échoue avec sa raison.</translation>
+    </message>
+    <message>
+        <source>Skip a file whose result is there already and carries, in its extended attribute user.vitrello.source, the record of this file as it is now (its absolute path, inode, size, modification and change times) and of the same choices (colour, tolerance, --background-only, --soft-edges, --trim and the result&apos;s format). A result without exactly that record (made by hand, from another file or with other choices, or on a file system without extended attributes) is converted again.</source>
+        <translation>Ignorer un fichier dont le résultat est déjà là et porte, dans son attribut étendu user.vitrello.source, la trace de ce fichier tel qu’il est maintenant (son chemin absolu, son inode, sa taille, ses dates de modification et de changement) et des mêmes choix (couleur, tolérance, --background-only, --soft-edges, --trim et le format du résultat). Un résultat sans exactement cette trace (fait à la main, à partir d’un autre fichier ou avec d’autres choix, ou sur un système de fichiers sans attributs étendus) est converti de nouveau.</translation>
     </message>
 </context>
 <context>
