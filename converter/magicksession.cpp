@@ -1,10 +1,13 @@
 #include "converter/magicksession.h"
 
 #include "converter/magickapi.h"
+#include "converter/magickhandles.h"
 #include "converter/policytext.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include <malloc.h>
 
@@ -67,6 +70,59 @@ MagickSession::MagickSession()
     }
     DestroyExceptionInfo(exception);
     m_limits.apply();
+    if (ready()) {
+        loadCoders();
+        listFormats();
+    }
+}
+
+// A picture of two pixels with an alpha channel is written in every format the converter
+// writes with ImageMagick's coders and read back, which loads each coder with the libraries it
+// decodes and encodes with, the colour names and the coders' names; a picture that is not one
+// loads the texts of ImageMagick's messages; the time zone is what ImageMagick's readers stamp
+// a picture with.
+void MagickSession::loadCoders()
+{
+    ::tzset();
+    Wand wand(NewMagickWand(), &DestroyMagickWand);
+    Colour colour(NewPixelWand(), &DestroyPixelWand);
+    PixelSetColor(colour.get(), "white");
+    MagickNewImage(wand.get(), 2, 1, colour.get());
+    MagickSetImageAlphaChannel(wand.get(), SetAlphaChannel);
+    for (const char *format : {"PNG", "GIF", "JPEG", "BMP", "TIFF", "WEBP", "ICO"}) {
+        Wand copy(CloneMagickWand(wand.get()), &DestroyMagickWand);
+        MagickSetImageFormat(copy.get(), format);
+        std::size_t length = 0;
+        Blob bytes(MagickGetImageBlob(copy.get(), &length), &MagickRelinquishMemory);
+        Wand read(NewMagickWand(), &DestroyMagickWand);
+        MagickSetFormat(read.get(), format);
+        if (bytes)
+            MagickReadImageBlob(read.get(), bytes.get(), length);
+    }
+    Wand damaged(NewMagickWand(), &DestroyMagickWand);
+    MagickSetFormat(damaged.get(), "PNG");
+    MagickReadImageBlob(damaged.get(), "none", 4);
+}
+
+// The coders' own names and the other names they go by.
+void MagickSession::listFormats()
+{
+    ExceptionInfo *exception = AcquireExceptionInfo();
+    std::size_t count = 0;
+    char **modules = GetModuleList("*", MagickImageCoderModule, &count, exception);
+    for (std::size_t i = 0; modules && i < count; ++i) {
+        std::string name = modules[i];
+        for (char &c : name)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        m_formats.insert(name);
+        RelinquishMagickMemory(modules[i]);
+    }
+    RelinquishMagickMemory(modules);
+    const CoderInfo **aliases = GetCoderInfoList("*", &count, exception);
+    for (std::size_t i = 0; aliases && i < count; ++i)
+        m_formats.insert(aliases[i]->magick);
+    RelinquishMagickMemory(const_cast<CoderInfo **>(aliases));
+    DestroyExceptionInfo(exception);
 }
 
 void MagickSession::giveBackKeptMemory() const
