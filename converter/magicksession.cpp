@@ -76,32 +76,39 @@ MagickSession::MagickSession()
     }
 }
 
-// A picture of two pixels with an alpha channel is written in every format the converter
-// writes with ImageMagick's coders and read back, which loads each coder with the libraries it
-// decodes and encodes with, the colour names and the coders' names; a picture that is not one
-// loads the texts of ImageMagick's messages; the time zone is what ImageMagick's readers stamp
-// a picture with.
+// A picture of two pixels with an alpha channel is written in the formats the converter writes
+// with ImageMagick's coders and read back, which loads each coder with the libraries it decodes
+// and encodes with, the colour names and the coders' names; GIF is only read (from the smallest
+// GIF there is), as ImageMagick's GIF encoder takes half a second of processor time for any
+// picture. A picture that is not one loads the texts of ImageMagick's messages; the time zone is
+// what ImageMagick's readers stamp a picture with.
 void MagickSession::loadCoders()
 {
+    static const unsigned char Gif[] = {'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80,
+                                        0,    0,    0xff, 0xff, 0xff, 0,    0,    0,    0x21, 0xf9, 4,
+                                        1,    0,    0,    0,    0,    0x2c, 0,    0,    0,    0,    1,
+                                        0,    1,    0,    0,    2,    2,    0x44, 1,    0,    0x3b};
     ::tzset();
     Wand wand(NewMagickWand(), &DestroyMagickWand);
     Colour colour(NewPixelWand(), &DestroyPixelWand);
     PixelSetColor(colour.get(), "white");
     MagickNewImage(wand.get(), 2, 1, colour.get());
     MagickSetImageAlphaChannel(wand.get(), SetAlphaChannel);
-    for (const char *format : {"PNG", "GIF", "JPEG", "BMP", "TIFF", "WEBP", "ICO"}) {
+    const auto read = [](const char *format, const void *bytes, std::size_t length) {
+        Wand decoded(NewMagickWand(), &DestroyMagickWand);
+        MagickSetFormat(decoded.get(), format);
+        MagickReadImageBlob(decoded.get(), bytes, length);
+    };
+    for (const char *format : {"PNG", "JPEG", "BMP", "TIFF", "WEBP", "ICO"}) {
         Wand copy(CloneMagickWand(wand.get()), &DestroyMagickWand);
         MagickSetImageFormat(copy.get(), format);
         std::size_t length = 0;
         Blob bytes(MagickGetImageBlob(copy.get(), &length), &MagickRelinquishMemory);
-        Wand read(NewMagickWand(), &DestroyMagickWand);
-        MagickSetFormat(read.get(), format);
         if (bytes)
-            MagickReadImageBlob(read.get(), bytes.get(), length);
+            read(format, bytes.get(), length);
     }
-    Wand damaged(NewMagickWand(), &DestroyMagickWand);
-    MagickSetFormat(damaged.get(), "PNG");
-    MagickReadImageBlob(damaged.get(), "none", 4);
+    read("GIF", Gif, sizeof Gif);
+    read("PNG", "none", 4);
 }
 
 // The coders' own names and the other names they go by.
