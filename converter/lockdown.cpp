@@ -151,12 +151,15 @@ bool LockDown::apply(std::string &refusal)
     // Clocks, timers and the processor time a file has taken.
     filter.allow({SCMP_SYS(clock_gettime), SCMP_SYS(clock_getres), SCMP_SYS(clock_nanosleep), SCMP_SYS(nanosleep),
                   SCMP_SYS(gettimeofday), SCMP_SYS(getrusage), SCMP_SYS(times)});
-    // Signals: its own handlers, and a signal to itself (abort).
-    filter.allow({SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack)});
+    // Signals: its own handlers, a signal to itself (abort), and a wait that a stop and a
+    // continue (a paused converter) interrupted, taken up again.
+    filter.allow({SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack),
+                  SCMP_SYS(restart_syscall)});
     filter.allowIf(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(::getpid())));
     // Reading a limit, never setting one.
     filter.allowIf(SCMP_SYS(prlimit64), SCMP_A2(SCMP_CMP_EQ, 0));
-    filter.allow({SCMP_SYS(getrandom), SCMP_SYS(exit), SCMP_SYS(exit_group)});
+    // The C library's sort asks how much memory the machine has.
+    filter.allow({SCMP_SYS(sysinfo), SCMP_SYS(getrandom), SCMP_SYS(exit), SCMP_SYS(exit_group)});
     filter.refuse(EACCES, {SCMP_SYS(open), SCMP_SYS(openat), SCMP_SYS(openat2), SCMP_SYS(creat)});
     filter.refuse(ENOSYS, {SCMP_SYS(clone3)});
     if (const int error = filter.load()) {

@@ -16,7 +16,8 @@
 // - A system call filter (seccomp) that allows only the calls converting makes, for every
 //   thread: reading, writing, seeking, sizing and closing the descriptors it has, receiving and
 //   sending on its socket (with the files that come with a request), memory that is never
-//   executable, threads, futexes, clocks and timers, signals to itself, and its end. Opening a
+//   executable, threads, futexes, clocks and timers, signals to itself, and its end.
+//   The set was found by tracing the converter over every format and choice of its tests. Opening a
 //   path fails with EACCES (as behind Landlock, so the converter behaves the same on a kernel
 //   without it); clone3 with ENOSYS, so that the C library falls back to clone, whose flags the
 //   filter can see; every other call (socket, connect, execve, fork, ptrace, mapping or making
