@@ -117,7 +117,7 @@ Reply Converter::handle(const Request &request, int input, int output)
     if (!excess.empty())
         return failed(ConverterProtocol::OverLimit, excess);
 
-    const OutputFormat written(request.extension, FormatFence::coder(format));
+    const OutputFormat written(request.extension, FormatFence::coder(format), m_session);
     if (written.refused())
         return Reply::failure(ConverterProtocol::CannotWriteFormat).withFormat(written.name());
 

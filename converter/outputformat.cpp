@@ -1,6 +1,7 @@
 #include "converter/outputformat.h"
 
 #include "converter/magickapi.h"
+#include "converter/magicksession.h"
 
 #include <cctype>
 #include <set>
@@ -28,7 +29,7 @@ OutputFormat::Transparency transparencyOf(const std::string &coder)
 
 } // namespace
 
-OutputFormat::OutputFormat(const std::string &extension, const std::string &inputCoder)
+OutputFormat::OutputFormat(const std::string &extension, const std::string &inputCoder, const MagickSession &session)
     : m_coder(inputCoder)
     , m_name(inputCoder)
 {
@@ -36,8 +37,11 @@ OutputFormat::OutputFormat(const std::string &extension, const std::string &inpu
         m_name.clear();
         for (char c : extension)
             m_name += char(std::toupper(static_cast<unsigned char>(c)));
-        if (const MagickInfo *named = formatInfo(m_name)) {
-            m_refused = !IsRightsAuthorized(CoderPolicyDomain, WritePolicyRights, m_name.c_str())
+        // Only the coders the converter writes with are loaded: another one that ImageMagick
+        // has is known by its name.
+        const MagickInfo *named = formatInfo(m_name);
+        if (named || session.knowsFormat(m_name)) {
+            m_refused = !named || !IsRightsAuthorized(CoderPolicyDomain, WritePolicyRights, m_name.c_str())
                         || !GetImageEncoder(named);
             m_coder = m_name;
         }

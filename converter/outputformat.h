@@ -2,6 +2,8 @@
 
 #include <string>
 
+class MagickSession;
+
 // The format the converter writes, decided by the output's extension as the command-line
 // converter decides it: an extension that names a format ImageMagick writes and the policy
 // allows selects that format (png8, jpg, tif, icon, ...); one that names a format ImageMagick
@@ -14,7 +16,7 @@ public:
     // transparent or not, or nothing.
     enum class Transparency { Partial, Binary, None };
 
-    OutputFormat(const std::string &extension, const std::string &inputCoder);
+    OutputFormat(const std::string &extension, const std::string &inputCoder, const MagickSession &session);
 
     bool refused() const { return m_refused; }
     // ImageMagick's name of the coder that writes it.

@@ -54,8 +54,6 @@ void ResourceLimits::apply()
     m_area = MagickGetResourceLimit(AreaResource);
     m_frames = MagickGetResourceLimit(ListLengthResource);
     m_memory = MagickGetResourceLimit(MemoryResource);
-    m_map = MagickGetResourceLimit(MapResource);
-    m_disk = MagickGetResourceLimit(DiskResource);
 }
 
 std::string ResourceLimits::exceeded(const DeclaredSize &size) const
@@ -85,6 +83,6 @@ std::string ResourceLimits::exhausted(bool limitError, const std::string &words,
                                || (words.empty() && area > m_memory / sizeof(PixelPacket));
     if (!shortOfMemory)
         return std::string();
-    return "the picture needs more memory than ImageMagick may use here (" + bytes(m_memory) + " of memory, then "
-           + bytes(m_map) + " of mapped files and " + bytes(m_disk) + " of disk)";
+    return "the picture needs more memory than ImageMagick may use here (" + bytes(m_memory)
+           + " of memory; the converter keeps no pixels on disk)";
 }

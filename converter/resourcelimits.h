@@ -14,9 +14,11 @@ class DeclaredSize;
 // apply() reads back the limits that hold.
 //
 // A 16384-pixel side holds any camera's picture and any poster scan; 128 megapixels is such a
-// picture of about 8 by 16 thousand pixels. ImageMagick keeps a pixel in 8 to 10 bytes, so the
-// largest allowed picture needs about 1 GiB: 512 MiB of memory, then 1 GiB of memory-mapped
-// files, then 1 GiB of disk take it, and nothing much larger. 10000 frames are minutes of
+// picture of about 8 by 16 thousand pixels. ImageMagick keeps a pixel in 8 to 10 bytes; it
+// gets 512 MiB of memory for them (about 60 megapixels) and nothing else: it would keep more in
+// memory-mapped files and then on disk, but the locked-down converter has no file system (see
+// LockDown), so both are shut, and a picture that needs more fails at once with the memory it
+// may have rather than with a file ImageMagick could not make. 10000 frames are minutes of
 // animation. 60 seconds of processor time (all threads together) are many times what the
 // largest allowed picture takes (a 49-megapixel PNG takes about 2.5 s), and stop a file that
 // makes a decoder crawl.
@@ -27,8 +29,8 @@ public:
     static constexpr std::uint64_t Height = 16384;
     static constexpr std::uint64_t Area = ConverterProtocol::LargestArea;
     static constexpr std::uint64_t Memory = std::uint64_t(512) << 20;
-    static constexpr std::uint64_t Map = std::uint64_t(1) << 30;
-    static constexpr std::uint64_t Disk = std::uint64_t(1) << 30;
+    static constexpr std::uint64_t Map = 0;
+    static constexpr std::uint64_t Disk = 0;
     static constexpr std::uint64_t Frames = 10000;
     // The largest allowed picture stored without compression, at 16 bits for each of red, green,
     // blue and alpha: 128 megapixels of 8 bytes.
@@ -57,6 +59,4 @@ private:
     std::uint64_t m_area = Area;
     std::uint64_t m_frames = Frames;
     std::uint64_t m_memory = Memory;
-    std::uint64_t m_map = Map;
-    std::uint64_t m_disk = Disk;
 };

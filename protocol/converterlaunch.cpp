@@ -9,9 +9,14 @@
 
 #include <csignal>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +41,32 @@ void closeAll(std::initializer_list<int> descriptors)
         if (descriptor >= 0)
             ::close(descriptor);
     }
+}
+
+// The entries of the environment that are the converter's own variables.
+std::vector<const char *> convertersEnvironment(const char *const environment[])
+{
+    std::vector<const char *> kept;
+    for (const char *const *entry = environment; entry && *entry; ++entry) {
+        for (const char *name : {ConverterLaunch::ThreadLimitVariable, ConverterProtocol::TimePerFileVariable}) {
+            const std::size_t length = std::strlen(name);
+            if (std::strncmp(*entry, name, length) == 0 && (*entry)[length] == '=')
+                kept.push_back(*entry);
+        }
+    }
+    kept.push_back(nullptr);
+    return kept;
+}
+
+// Soft and hard limit both, so the converter cannot raise it again; a lower hard limit of the
+// program's stays.
+bool limit(int resource, rlim_t value)
+{
+    rlimit bound{};
+    if (::getrlimit(resource, &bound) != 0)
+        return false;
+    bound.rlim_cur = bound.rlim_max = bound.rlim_max == RLIM_INFINITY ? value : std::min(value, bound.rlim_max);
+    return ::setrlimit(resource, &bound) == 0;
 }
 
 } // namespace
@@ -86,6 +117,7 @@ Started start(const char *program, const char *const environment[])
     }
 
     char *const arguments[] = {const_cast<char *>(program), nullptr};
+    const std::vector<const char *> kept = convertersEnvironment(environment);
     // The new process borrows this one's memory until its exec, so this thread waits only as
     // long as the exec takes (a separate copy costs milliseconds before the converter is even
     // scheduled). No handler of the program's may run in it meanwhile: every signal is held
@@ -111,8 +143,9 @@ Started start(const char *program, const char *const environment[])
         ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
         ::setpgid(0, 0);
         if (::dup2(nullDevice, STDIN_FILENO) >= 0 && ::dup2(nullDevice, STDOUT_FILENO) >= 0
-            && ::dup2(errors[1], STDERR_FILENO) >= 0 && ::dup2(ends[1], ConverterProtocol::SocketDescriptor) >= 0)
-            ::execve(program, arguments, const_cast<char *const *>(environment));
+            && ::dup2(errors[1], STDERR_FILENO) >= 0 && ::dup2(ends[1], ConverterProtocol::SocketDescriptor) >= 0
+            && limit(RLIMIT_AS, ConverterAddressSpace) && limit(RLIMIT_NOFILE, ConverterFiles) && limit(RLIMIT_CORE, 0))
+            ::execve(program, arguments, const_cast<char *const *>(kept.data()));
         const int error = errno;
         while (::write(report[1], &error, sizeof error) < 0 && errno == EINTR) {
         }

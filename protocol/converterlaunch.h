@@ -8,6 +8,12 @@
 // standard input and output, a pipe to the program as standard error, and a process group of
 // its own: a stop meant for Vitrello (Ctrl+C at a terminal, a job runner ending its job's group)
 // reaches Vitrello alone, which ends its run in order, instead of killing converters mid-file.
+//
+// It gets nothing else of the program's: of the environment only the converter's own variables
+// (ThreadLimitVariable and ConverterProtocol::TimePerFileVariable), so no name, path or setting
+// of the user's reaches it. And it is bounded by limits of its own: ConverterAddressSpace of
+// address space, ConverterFiles open files, and no core file (a crashed converter leaves no copy
+// of a user's picture behind).
 #include <string>
 
 namespace ConverterLaunch {
@@ -31,6 +37,15 @@ constexpr char ConvertOption[] = "convert";
 // ImageMagick's own limit of its worker threads.
 constexpr char ThreadLimitVariable[] = "MAGICK_THREAD_LIMIT";
 
+// A converter's address space: room for the largest input file it reads (1 GiB), the 512 MiB
+// ImageMagick may keep pixels in, the encoders' buffers beside them, its libraries and a
+// thread's stack for each processor core (measured: see README, "What Vitrello refuses, and
+// why"). A decoder that asks for more gets no memory, instead of the machine's.
+constexpr unsigned long long ConverterAddressSpace = 4ULL << 30;
+// Its standard files, the socket, a request's two files and the in-memory result, with room to
+// spare for the extra files a bad request may bring (which it closes).
+constexpr unsigned long long ConverterFiles = 32;
+
 struct Started
 {
     int pid = -1;     // -1 when the converter could not be started
@@ -45,9 +60,9 @@ std::string ownFolder();
 // The converter program Vitrello uses: the one ProgramVariable names, else the one in folder.
 std::string program(const std::string &folder);
 
-// Starts program with the environment given ("NAME=value" entries, ending with a null), and
-// returns once the converter runs, or with the reason it could not be started (then nothing is
-// left open or running).
+// Starts program with the converter's own variables of the environment given ("NAME=value"
+// entries, ending with a null) and its limits, and returns once the converter runs, or with the
+// reason it could not be started (then nothing is left open or running).
 Started start(const char *program, const char *const environment[]);
 
 // How many converters run at once: the whole number in jobs (the value of JobsVariable, may be

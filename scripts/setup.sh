@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 PACKAGES="build-essential cmake pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev imagemagick \
 xvfb xauth xdotool x11-utils libxfixes3 fonts-liberation desktop-file-utils python3 util-linux \
 libmagickwand-6.q16-dev libwebp-dev libseccomp-dev libxcb1-dev openbox libgif-dev libdeflate-dev libpng-dev gegl dosfstools \
-appstream man-db bash-completion lintian dbus-daemon dbus-bin parallel clang libclang-rt-14-dev \
+appstream man-db bash-completion lintian dbus-daemon dbus-bin parallel clang libclang-rt-14-dev strace \
 qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n"
 
 missing=""

@@ -983,8 +983,9 @@ void TestCommandLine::killedInTheMiddle()
     Sandbox sandbox;
     const ScopedEnv namedOutputs("VITRELLO_NAMED_TEMPORARY", named ? QByteArray("1") : QByteArray());
     QDir(sandbox.path()).mkpath(QStringLiteral("in"));
-    // Big enough to keep a converter busy for seconds: 36 megapixels.
-    QCOMPARE(QProcess::execute(imageMagick(), {"-size", "6000x6000", "xc:white", "-fill", "#123456", "-draw",
+    // Big enough to keep a converter busy for a while, small enough for the memory ImageMagick
+    // may use on Debian as installed (the converter keeps no pixels on disk): 11.6 megapixels.
+    QCOMPARE(QProcess::execute(imageMagick(), {"-size", "3400x3400", "xc:white", "-fill", "#123456", "-draw",
                                                "rectangle 10,10 99,99", sandbox.path("in/big.png")}),
              0);
     draw(sandbox, {"in/small.png=white", "out/big.png=black"});

@@ -167,10 +167,13 @@ bool stillReachable(const HeldFile &file)
 
 namespace {
 
+// The script, and beside it a link to the scripted converter, which runs the script beside the
+// name it was started by.
 QString writeScript(const Sandbox &sandbox, const QByteArray &script)
 {
     const QString path = sandbox.writeFile(QStringLiteral("standin/script"), script);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::link(QStringLiteral(VITRELLO_SCRIPTED_CONVERTER), sandbox.path(QStringLiteral("standin/converter")));
     return path;
 }
 
@@ -178,8 +181,7 @@ QString writeScript(const Sandbox &sandbox, const QByteArray &script)
 
 StandInConverter::StandInConverter(const Sandbox &sandbox, const QByteArray &script)
     : m_script(writeScript(sandbox, script))
-    , m_converter(ConverterProcess::ProgramVariable, QByteArray(VITRELLO_SCRIPTED_CONVERTER))
-    , m_scriptVariable("VITRELLO_STANDIN_SCRIPT", QFile::encodeName(m_script))
+    , m_converter(ConverterProcess::ProgramVariable, QFile::encodeName(QFileInfo(m_script).path() + QLatin1String("/converter")))
 {
 }
 

@@ -94,7 +94,8 @@ bool stillReachable(const HeldFile &file);
 // found on the border. The script's exit code 0 means done (what
 // it wrote to $6 is the result), 100 that the real conversion follows, 101 that the converter
 // then works for ever without answering, any other a failure whose reason is the first line
-// the script wrote to its standard error.
+// the script wrote to its standard error. The script runs in the environment a converter gets:
+// only the converter's own variables.
 class StandInConverter
 {
 public:
@@ -103,7 +104,6 @@ public:
 private:
     QString m_script;
     ScopedEnv m_converter;
-    ScopedEnv m_scriptVariable;
 };
 
 // A stand-in script that converts every file for real at once, except the file of the given

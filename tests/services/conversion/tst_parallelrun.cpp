@@ -458,8 +458,8 @@ void TestParallelRun::convertersStartedAhead()
     } else if (then == QLatin1String("abandon")) {
         window.run.abandon();
     } else {
-        // The same converter under another name is another program to the run.
-        const QString other = sandbox.path(QStringLiteral("other-convert"));
+        // The same converter under another name (beside its script) is another program to the run.
+        const QString other = sandbox.path(QStringLiteral("standin/other-convert"));
         QVERIFY(QFile::link(ConverterProcess::program(), other));
         ScopedEnv otherConverter(ConverterProcess::ProgramVariable, QFile::encodeName(other));
         window.start();
