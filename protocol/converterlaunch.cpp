@@ -14,6 +14,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/close_range.h>
+#include <sys/syscall.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -67,6 +69,13 @@ bool limit(int resource, rlim_t value)
         return false;
     bound.rlim_cur = bound.rlim_max = bound.rlim_max == RLIM_INFINITY ? value : std::min(value, bound.rlim_max);
     return ::setrlimit(resource, &bound) == 0;
+}
+
+// Every descriptor from first on is closed by the exec. Kernels before 5.11 lack the call;
+// there only the program's own descriptors are, as they are all opened so.
+bool closedOnExec(unsigned first)
+{
+    return ::syscall(SYS_close_range, first, ~0U, CLOSE_RANGE_CLOEXEC) == 0 || errno == ENOSYS || errno == EINVAL;
 }
 
 } // namespace
@@ -129,8 +138,9 @@ Started start(const char *program, const char *const environment[])
     const pid_t pid = ::vfork();
     if (pid == 0) {
         // Plain system calls only, which change nothing the program relies on. The descriptors
-        // put in place lose their close-on-exec; every other one of the program's is closed by
-        // the exec.
+        // put in place lose their close-on-exec; every other one is closed by the exec, also
+        // those the program itself was started with open: they would take the converter's few
+        // descriptors, and it is handed all it may reach.
         for (int signal = 1; signal < NSIG; ++signal) {
             struct sigaction action = {};
             if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL
@@ -144,6 +154,7 @@ Started start(const char *program, const char *const environment[])
         ::setpgid(0, 0);
         if (::dup2(nullDevice, STDIN_FILENO) >= 0 && ::dup2(nullDevice, STDOUT_FILENO) >= 0
             && ::dup2(errors[1], STDERR_FILENO) >= 0 && ::dup2(ends[1], ConverterProtocol::SocketDescriptor) >= 0
+            && closedOnExec(ConverterProtocol::SocketDescriptor + 1)
             && limit(RLIMIT_AS, ConverterAddressSpace) && limit(RLIMIT_NOFILE, ConverterFiles) && limit(RLIMIT_CORE, 0))
             ::execve(program, arguments, const_cast<char *const *>(kept.data()));
         const int error = errno;

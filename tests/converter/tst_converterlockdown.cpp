@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -330,8 +331,21 @@ void ConverterLockDownTest::startedBareAndBounded()
     const char *const environment[] = {"HOME=/home/someone", "DISPLAY=:0", "DBUS_SESSION_BUS_ADDRESS=unix:path=/run/bus",
                                        "MAGICK_THREAD_LIMIT=1", "MAGICK_CONFIGURE_PATH=/tmp", "VITRELLO_TIME_PER_FILE=5000",
                                        "PATH=/usr/bin", nullptr};
+    // Descriptors the program was started with, open across an exec, stay with the program.
+    std::vector<int> inherited;
+    for (int i = 0; i < 40; ++i)
+        inherited.push_back(::open("/dev/null", O_RDONLY));
     Launched converter(VITRELLO_CONVERT_PROGRAM, environment);
+    for (const int file : inherited)
+        ::close(file);
     QVERIFY(converter.pid() > 0);
+    const QString held = QStringLiteral("/proc/%1/fd/").arg(converter.pid());
+    QStringList nullDevices; // its standard input and output only
+    for (const QString &file : QDir(held).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+        if (QFile::symLinkTarget(held + file) == QLatin1String("/dev/null"))
+            nullDevices.append(file);
+    }
+    QCOMPARE(nullDevices, (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
     QFile given(QStringLiteral("/proc/%1/environ").arg(converter.pid()));
     QVERIFY(given.open(QIODevice::ReadOnly));
     QCOMPARE(given.readAll(), QByteArray("MAGICK_THREAD_LIMIT=1\0VITRELLO_TIME_PER_FILE=5000\0", 50));
