@@ -99,10 +99,14 @@ std::optional<Request> Request::decode(std::string_view text, std::string &probl
 
 bool Request::send(int socket, int input, int output) const
 {
-    std::string text = encode();
+    return send(socket, encode(), input, output);
+}
+
+bool Request::send(int socket, std::string_view text, int input, int output)
+{
     const int files[2] = {input, output};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof files)] = {};
-    iovec part{text.data(), text.size()};
+    iovec part{const_cast<char *>(text.data()), text.size()};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;

@@ -27,6 +27,8 @@ struct Request
     // beside it; the files stay the caller's to close. False, with errno saying why, when the
     // whole message could not be sent.
     bool send(int socket, int input, int output) const;
+    // The same for any text, as the tests send what no request encodes.
+    static bool send(int socket, std::string_view text, int input, int output);
     // The request in this text, or nothing when it is not one; problem then says why.
     static std::optional<Request> decode(std::string_view text, std::string &problem);
 };

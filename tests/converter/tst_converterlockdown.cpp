@@ -169,27 +169,15 @@ public:
     {
         const int files[2] = {::open(QFile::encodeName(input).constData(), O_RDONLY | O_CLOEXEC),
                               ::open(QFile::encodeName(output).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
-        iovec part{const_cast<char *>(text.constData()), std::size_t(text.size())};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof files)] = {};
-        msghdr message{};
-        message.msg_iov = &part;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = SOL_SOCKET;
-        header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof files);
-        std::memcpy(CMSG_DATA(header), files, sizeof files);
-        // The signals of the test's other children (strace) may come in between.
-        ssize_t length;
-        do
-            length = ::sendmsg(m_started.socket, &message, MSG_NOSIGNAL);
-        while (length < 0 && errno == EINTR);
+        // The signals of the test's other children (strace) may come in between; sending goes
+        // on through them.
+        const bool sent = Request::send(m_started.socket, std::string_view(text.constData(), std::size_t(text.size())),
+                                        files[0], files[1]);
         ::close(files[0]);
         ::close(files[1]);
         QByteArray reply(ConverterProtocol::MaximumMessage, '\0');
-        if (length == text.size()) {
+        ssize_t length = -1;
+        if (sent) {
             do
                 length = ::recv(m_started.socket, reply.data(), std::size_t(reply.size()), 0);
             while (length < 0 && errno == EINTR);
